@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes sure the packages that build and test Starsift are installed (Debian).
+# As root it installs what is missing; otherwise it prints the command to run.
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}"
+else
+  echo "Starsift needs these packages: ${missing[*]}" >&2
+  echo "Install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,27 @@
+#include "app/main_sequence.h"
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "data/card_database.h"
+#include "dialog/criteria_dialog.h"
+#include "report/match_listing.h"
+#include "report/results_header.h"
+
+void RunMainSequence() {
+  SetColours(14, 1);
+  ClearScreen();
+  RunCriteriaDialog();
+  // The results screen stands before any file is opened, so read failures show over it.
+  DrawResultsHeader();
+  const float card_count = OpenCardDatabase();
+  for (std::int64_t c = 1; static_cast<double>(c) <= card_count; ++c) {
+    const float line_count = LoadCardLines(c);
+    ScanCard(c, line_count);
+    ReleaseCardLines();
+  }
+  while (PollKey().empty()) {
+  }
+  ClearScreen();
+  EndProgram(0);
+}

@@ -1,0 +1,38 @@
+#include "common/fatal_error.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+
+namespace {
+
+constexpr std::string_view kModuleName = "RATINGS";
+constexpr int kPauseMilliseconds = 500;
+
+}  // namespace
+
+void FatalErrorStop(std::string_view message, FailureSite site) {
+  std::string report(message);
+  report += " in module ";
+  std::string module(kModuleName);
+  module.resize(8, ' ');
+  report += module;
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", site.segment, site.offset);
+  report += " at address ";
+  report += address;
+
+  PrintLine("");
+  PrintLine(report);
+  PrintLine("");
+  PrintText("Hit any key to return to system");
+  Pause(kPauseMilliseconds);
+  while (!PollKey().empty()) {
+  }
+  while (PollKey().empty()) {
+  }
+  PrintLine("");
+  // A failure must not look like success to whoever started the program.
+  EndProgram(1);
+}

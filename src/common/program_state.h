@@ -1,0 +1,71 @@
+// The program-wide records. Each is set by one module and only read by the others:
+// the criteria and caption by rating/ (filled when the dialog is accepted), the flags,
+// field texts and dialog origin by dialog/, the card titles and lines by data/.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/text.h"
+
+// A rating in stars: whole stars plus 0, 0.25, 0.5 or 0.75; 0 is a dud.
+using StarRating = float;
+
+// A rating written in star notation ("DUD", "** 1/2", "-*").
+using RatingText = Text;
+
+// Which comparison a search makes.
+enum class SearchMode : int {
+  Unset = 0,        // nothing matches
+  EqualTo = 1,      // r = rating
+  LessThan = 2,     // r < rating
+  GreaterThan = 3,  // r > rating
+  AtMost = 4,       // r <= rating
+  AtLeast = 5,      // r >= rating
+  Between = 6,      // low < r < high
+};
+
+struct SearchCriteria {
+  SearchMode mode = SearchMode::Unset;
+  StarRating rating = 0;
+  StarRating low = 0;
+  StarRating high = 0;
+};
+
+// The dialog's four check boxes, each 0 or 1. At least one is on, and `between`
+// excludes the other three.
+struct CriteriaFlags {
+  int equal = 1;
+  int less = 0;
+  int greater = 0;
+  int between = 0;
+};
+
+// Screen cell of the dialog's top-left corner; every dialog position is an offset from it.
+struct DialogOrigin {
+  int row = 0;
+  int column = 0;
+};
+
+extern SearchCriteria g_search_criteria;
+extern Text g_report_caption;
+
+extern CriteriaFlags g_criteria_flags;
+extern Text g_single_rating_text;
+extern Text g_between_low_text;
+extern Text g_between_high_text;
+extern DialogOrigin g_dialog_origin;
+extern int g_dialog_background;
+
+// Card titles from "card.ovv"; entry i is the title of card i, counted from 1.
+extern std::vector<Text> g_card_titles;
+// The lines of the card being scanned; entry j is line j, counted from 1.
+extern std::vector<Text> g_card_lines;
+
+// Title of card c, or the empty text for a card that has none.
+const Text& CardTitle(std::int64_t c);
+// Line j of the card being scanned, or the empty text beyond the card's lines.
+const Text& CardLine(std::int64_t j);
+
+// Puts every record back to its state at program start (for tests).
+void ResetProgramState();

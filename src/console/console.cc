@@ -1,0 +1,99 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/console_backend.h"
+#include "console/screen.h"
+
+namespace {
+
+void LineEnd() {
+  g_screen.pending = false;
+  g_screen.column = 1;
+  if (g_screen.row < kScrollRows) {
+    ++g_screen.row;
+    return;
+  }
+  for (int row = 1; row < kScrollRows; ++row) {
+    std::copy(g_screen.cells[row], g_screen.cells[row] + kScreenColumns, g_screen.cells[row - 1]);
+  }
+  const Cell blank{' ', static_cast<std::uint8_t>(g_screen.foreground),
+                   static_cast<std::uint8_t>(g_screen.background)};
+  std::fill(g_screen.cells[kScrollRows - 1], g_screen.cells[kScrollRows - 1] + kScreenColumns,
+            blank);
+  g_screen.row = kScrollRows;
+}
+
+void PutCharacter(unsigned char character) {
+  if (g_screen.pending) LineEnd();
+  g_screen.cells[g_screen.row - 1][g_screen.column - 1] =
+      Cell{character, static_cast<std::uint8_t>(g_screen.foreground),
+           static_cast<std::uint8_t>(g_screen.background)};
+  if (g_screen.column == kScreenColumns) {
+    g_screen.pending = true;
+  } else {
+    ++g_screen.column;
+  }
+}
+
+}  // namespace
+
+void OpenConsole() { BackendOpen(); }
+
+void SetColours(int foreground, int background) {
+  g_screen.foreground = foreground & 15;
+  g_screen.background = background & 7;
+}
+
+void ClearScreen() {
+  const Cell blank{' ', static_cast<std::uint8_t>(g_screen.foreground),
+                   static_cast<std::uint8_t>(g_screen.background)};
+  for (auto& row : g_screen.cells) std::fill(row, row + kScreenColumns, blank);
+  g_screen.row = 1;
+  g_screen.column = 1;
+  g_screen.pending = false;
+}
+
+void MoveCursor(int row, int column) {
+  g_screen.row = std::clamp(row, 1, kScreenRows);
+  g_screen.column = std::clamp(column, 1, kScreenColumns);
+  g_screen.pending = false;
+}
+
+void PrintText(std::string_view text) {
+  for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+}
+
+void PrintLine(std::string_view text) {
+  PrintText(text);
+  LineEnd();
+}
+
+void TabToColumn(int column) {
+  column = std::clamp(column, 1, kScreenColumns);
+  const int current = g_screen.pending ? kScreenColumns + 1 : g_screen.column;
+  if (current > column) LineEnd();
+  while (g_screen.column < column) PutCharacter(' ');
+}
+
+int CursorRow() {
+  if (!g_screen.pending) return g_screen.row;
+  return g_screen.row < kScrollRows ? g_screen.row + 1 : kScrollRows;
+}
+
+Text PollKey() {
+  BackendShow(g_screen);
+  return BackendPollKey();
+}
+
+void Tone(float frequency, float ticks) { BackendTone(frequency, ticks); }
+
+void Pause(int milliseconds) {
+  BackendShow(g_screen);
+  BackendPause(milliseconds);
+}
+
+void EndProgram(int status) {
+  BackendShow(g_screen);
+  BackendEnd(status);
+}

@@ -1,0 +1,48 @@
+// The console: text screen, keyboard and tone. Drawing operations act on the cell
+// screen (screen.h); the backend linked into the program shows it and reads keys.
+#pragma once
+
+#include <string_view>
+
+#include "common/text.h"
+
+// Opens the backend. Call once before anything is drawn.
+void OpenConsole();
+
+// Colours for later output: foreground 0-15, background 0-7.
+void SetColours(int foreground, int background);
+
+// All 25 rows blank in the current colours; cursor to row 1, column 1.
+void ClearScreen();
+
+// Moves the cursor only (row 1-25, column 1-80; values outside are clamped).
+void MoveCursor(int row, int column);
+
+// Writes at the cursor in the current colours. Past column 80 the text goes on at
+// column 1 of the next row through a line end.
+void PrintText(std::string_view text);
+
+// PrintText, then a line end. A line end from row 24 or 25 scrolls rows 1-24 up one row
+// (row 24 comes up blank in the current colours) and leaves the cursor on row 24.
+void PrintLine(std::string_view text);
+
+// Writes blanks up to the given column; a line end first if the cursor is already past it.
+void TabToColumn(int column);
+
+// The cursor's row; in the pending state after column 80, the row the next character goes to.
+int CursorRow();
+
+// Never waits for long: the empty text when no key is waiting, otherwise the oldest key,
+// as one character (Enter 13, Backspace 8) or, for an extended key, two characters:
+// 0 and the PC scan code. Shows what changed on the screen first.
+Text PollKey();
+
+// Sounds the tone of a refused key (the program only uses 1000 Hz for 0.5 clock ticks).
+void Tone(float frequency, float ticks);
+
+// Shows the screen and waits the given time, keeping the keys typed meanwhile.
+void Pause(int milliseconds);
+
+// Restores the terminal and ends the program with the given exit status; the screen's
+// content is left as it is.
+[[noreturn]] void EndProgram(int status = 0);

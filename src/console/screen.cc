@@ -1,0 +1,38 @@
+#include "console/screen.h"
+
+#include <cstdio>
+
+Screen g_screen;
+
+void ResetScreen() { g_screen = Screen{}; }
+
+std::string RowText(int row) {
+  std::string text;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    text.push_back(static_cast<char>(ScreenCell(row, column).character));
+  }
+  return text;
+}
+
+std::string ColourRuns(int row, int first_column, int last_column) {
+  std::string runs;
+  int start = first_column;
+  for (int column = first_column; column <= last_column; ++column) {
+    const Cell& cell = ScreenCell(row, column);
+    const bool run_ends = column == last_column ||
+                          ScreenCell(row, column + 1).foreground != cell.foreground ||
+                          ScreenCell(row, column + 1).background != cell.background;
+    if (!run_ends) continue;
+    char piece[32];
+    if (start == column) {
+      std::snprintf(piece, sizeof piece, "%d: %d/%d", start, cell.foreground, cell.background);
+    } else {
+      std::snprintf(piece, sizeof piece, "%d-%d: %d/%d", start, column, cell.foreground,
+                    cell.background);
+    }
+    if (!runs.empty()) runs += "; ";
+    runs += piece;
+    start = column + 1;
+  }
+  return runs;
+}

@@ -1,0 +1,43 @@
+// The 80 x 25 cell screen that the program draws on: the single truth about what is
+// shown. Backends only copy it to a terminal (or to a test).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+// Rows 1 to kScrollRows scroll on a line end; the last row never moves.
+constexpr int kScrollRows = 24;
+
+struct Cell {
+  std::uint8_t character = ' ';  // code page 437
+  std::uint8_t foreground = 7;   // 0-15, PC palette order
+  std::uint8_t background = 0;   // 0-7
+  bool operator==(const Cell&) const = default;
+};
+
+struct Screen {
+  Cell cells[kScreenRows][kScreenColumns];
+  int row = 1;           // 1-25
+  int column = 1;        // 1-80
+  bool pending = false;  // column 80 written: the next character or line end goes to the next row
+  int foreground = 7;
+  int background = 0;
+};
+
+extern Screen g_screen;
+
+// Cell at row 1-25, column 1-80.
+inline const Cell& ScreenCell(int row, int column) {
+  return g_screen.cells[row - 1][column - 1];
+}
+
+// Back to the power-on state: blank light grey on black, cursor at the top left.
+void ResetScreen();
+
+// The 80 character codes of a row, as bytes.
+std::string RowText(int row);
+
+// The colours of a row as runs, such as "1-14: 14/1; 15-16: 0/1; 17-65: 15/3".
+std::string ColourRuns(int row, int first_column = 1, int last_column = kScreenColumns);

@@ -1,0 +1,66 @@
+#include "console/scripted_backend.h"
+
+#include <deque>
+#include <optional>
+
+#include "console/console_backend.h"
+#include "console/screen.h"
+
+namespace {
+
+// An empty optional is an idle mark.
+std::deque<std::optional<Text>> g_keys;
+int g_tones = 0;
+int g_pauses = 0;
+int g_shows = 0;
+
+}  // namespace
+
+void ScriptReset() {
+  ResetScreen();
+  g_keys.clear();
+  g_tones = 0;
+  g_pauses = 0;
+  g_shows = 0;
+}
+
+void ScriptKeys(std::string_view typed) {
+  for (char c : typed) g_keys.emplace_back(Text(1, c));
+}
+
+void ScriptKey(const Text& key) { g_keys.emplace_back(key); }
+
+Text ExtendedKey(int scan_code) {
+  Text key(1, '\0');
+  key.push_back(static_cast<char>(scan_code));
+  return key;
+}
+
+void ScriptIdle() { g_keys.emplace_back(std::nullopt); }
+
+int ScriptedKeysLeft() {
+  int count = 0;
+  for (const auto& key : g_keys) count += key.has_value() ? 1 : 0;
+  return count;
+}
+
+int ScriptedTones() { return g_tones; }
+int ScriptedPauses() { return g_pauses; }
+int ScriptedShows() { return g_shows; }
+
+void BackendOpen() {}
+
+void BackendShow(const Screen&) { ++g_shows; }
+
+Text BackendPollKey() {
+  if (g_keys.empty()) throw ScriptEnded{};
+  std::optional<Text> key = g_keys.front();
+  g_keys.pop_front();
+  return key.value_or(Text());
+}
+
+void BackendTone(float, float) { ++g_tones; }
+
+void BackendPause(int) { ++g_pauses; }
+
+void BackendEnd(int status) { throw ProgramEnded{status}; }

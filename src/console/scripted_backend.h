@@ -1,0 +1,40 @@
+// The console backend for tests: keys are queued in advance, the cell screen is read
+// directly (screen.h), and tones and pauses are counted.
+//
+// When a wait finds no keys left the script is over: PollKey throws ScriptEnded, which
+// ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
+#pragma once
+
+#include <string_view>
+
+#include "common/text.h"
+
+struct ScriptEnded {};
+
+struct ProgramEnded {
+  int status;
+};
+
+// Clears the screen model, the key queue and the counters.
+void ScriptReset();
+
+// Queues one key per byte of the text ("\r" is Enter, "\b" Backspace).
+void ScriptKeys(std::string_view typed);
+
+// Queues one key as PollKey gives it, such as ExtendedKey(72) for Up.
+void ScriptKey(const Text& key);
+
+// The two-character text of an extended key with the given PC scan code.
+Text ExtendedKey(int scan_code);
+
+// Marks a moment with no key waiting: the poll that reaches it answers the empty text,
+// and the keys queued after it come later. Draining the waiting keys stops here.
+void ScriptIdle();
+
+// Keys still queued (idle marks not counted).
+int ScriptedKeysLeft();
+
+int ScriptedTones();
+int ScriptedPauses();
+// How often the screen was shown (each PollKey, Pause and EndProgram shows it).
+int ScriptedShows();

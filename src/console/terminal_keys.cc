@@ -1,0 +1,43 @@
+#include "console/terminal_keys.h"
+
+#include <curses.h>
+
+namespace {
+
+Text Extended(int scan_code) {
+  Text key(1, '\0');
+  key.push_back(static_cast<char>(scan_code));
+  return key;
+}
+
+}  // namespace
+
+Text KeyFromCurses(int code) {
+  switch (code) {
+    case KEY_ENTER:
+    case '\n':
+    case '\r':
+      return Text(1, '\r');
+    case KEY_BACKSPACE:
+    case 127:
+    case 8:
+      return Text(1, '\b');
+    case KEY_HOME: return Extended(71);
+    case KEY_UP: return Extended(72);
+    case KEY_PPAGE: return Extended(73);
+    case KEY_LEFT: return Extended(75);
+    case KEY_RIGHT: return Extended(77);
+    case KEY_END: return Extended(79);
+    case KEY_DOWN: return Extended(80);
+    case KEY_NPAGE: return Extended(81);
+    case KEY_IC: return Extended(82);
+    case KEY_DC: return Extended(83);
+    case KEY_BTAB: return Extended(15);
+    case KEY_F(11): return Extended(133);
+    case KEY_F(12): return Extended(134);
+    default: break;
+  }
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return Extended(59 + (code - KEY_F(1)));
+  if (code >= 0 && code <= 255) return Text(1, static_cast<char>(code));
+  return Text();
+}
