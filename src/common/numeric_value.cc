@@ -1,14 +1,19 @@
 #include "common/numeric_value.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace {
 
-bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSkipped(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Index of the next character at or after i that is not skipped.
 std::size_t NextKept(std::string_view text, std::size_t i) {
@@ -75,8 +80,7 @@ double NumericValue(std::string_view text) {
     clean.push_back(c);
   }
   if (!seen_digit) return 0;
-  if (i < text.size() &&
-      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     std::size_t j = NextKept(text, i + 1);
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) {

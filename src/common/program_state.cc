@@ -23,8 +23,12 @@ const Text& Entry(const std::vector<Text>& list, std::int64_t index) {
 
 }  // namespace
 
-const Text& CardTitle(std::int64_t c) { return Entry(g_card_titles, c); }
-const Text& CardLine(std::int64_t j) { return Entry(g_card_lines, j); }
+const Text& CardTitle(std::int64_t c) {
+  return Entry(g_card_titles, c);
+}
+const Text& CardLine(std::int64_t j) {
+  return Entry(g_card_lines, j);
+}
 
 void ResetProgramState() {
   g_search_criteria = SearchCriteria{};

@@ -19,7 +19,9 @@ std::int64_t RoundHalfEven(double value) {
   return Clamped(std::nearbyint(value));
 }
 
-std::int64_t FloorToWhole(double value) { return Clamped(std::floor(value)); }
+std::int64_t FloorToWhole(double value) {
+  return Clamped(std::floor(value));
+}
 
 float ToSingle(double value) {
   constexpr double kMax = std::numeric_limits<float>::max();

@@ -38,7 +38,9 @@ void PutCharacter(unsigned char character) {
 
 }  // namespace
 
-void OpenConsole() { BackendOpen(); }
+void OpenConsole() {
+  BackendOpen();
+}
 
 void SetColours(int foreground, int background) {
   g_screen.foreground = foreground & 15;
@@ -86,7 +88,9 @@ Text PollKey() {
   return BackendPollKey();
 }
 
-void Tone(float frequency, float ticks) { BackendTone(frequency, ticks); }
+void Tone(float frequency, float ticks) {
+  BackendTone(frequency, ticks);
+}
 
 void Pause(int milliseconds) {
   BackendShow(g_screen);

@@ -40,7 +40,9 @@ constexpr char32_t kGlyphs[256] = {
 
 }  // namespace
 
-char32_t Cp437Glyph(unsigned char code) { return kGlyphs[code]; }
+char32_t Cp437Glyph(unsigned char code) {
+  return kGlyphs[code];
+}
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string utf8;

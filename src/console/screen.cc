@@ -4,7 +4,9 @@
 
 Screen g_screen;
 
-void ResetScreen() { g_screen = Screen{}; }
+void ResetScreen() {
+  g_screen = Screen{};
+}
 
 std::string RowText(int row) {
   std::string text;

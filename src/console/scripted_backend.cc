@@ -28,7 +28,9 @@ void ScriptKeys(std::string_view typed) {
   for (char c : typed) g_keys.emplace_back(Text(1, c));
 }
 
-void ScriptKey(const Text& key) { g_keys.emplace_back(key); }
+void ScriptKey(const Text& key) {
+  g_keys.emplace_back(key);
+}
 
 Text ExtendedKey(int scan_code) {
   Text key(1, '\0');
@@ -36,7 +38,9 @@ Text ExtendedKey(int scan_code) {
   return key;
 }
 
-void ScriptIdle() { g_keys.emplace_back(std::nullopt); }
+void ScriptIdle() {
+  g_keys.emplace_back(std::nullopt);
+}
 
 int ScriptedKeysLeft() {
   int count = 0;
@@ -44,13 +48,21 @@ int ScriptedKeysLeft() {
   return count;
 }
 
-int ScriptedTones() { return g_tones; }
-int ScriptedPauses() { return g_pauses; }
-int ScriptedShows() { return g_shows; }
+int ScriptedTones() {
+  return g_tones;
+}
+int ScriptedPauses() {
+  return g_pauses;
+}
+int ScriptedShows() {
+  return g_shows;
+}
 
 void BackendOpen() {}
 
-void BackendShow(const Screen&) { ++g_shows; }
+void BackendShow(const Screen&) {
+  ++g_shows;
+}
 
 Text BackendPollKey() {
   if (g_keys.empty()) throw ScriptEnded{};
@@ -59,8 +71,14 @@ Text BackendPollKey() {
   return key.value_or(Text());
 }
 
-void BackendTone(float, float) { ++g_tones; }
+void BackendTone(float, float) {
+  ++g_tones;
+}
 
-void BackendPause(int) { ++g_pauses; }
+void BackendPause(int) {
+  ++g_pauses;
+}
 
-void BackendEnd(int status) { throw ProgramEnded{status}; }
+void BackendEnd(int status) {
+  throw ProgramEnded{status};
+}

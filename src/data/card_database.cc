@@ -66,7 +66,9 @@ float LoadCardLines(std::int64_t c) {
   return count;
 }
 
-void ReleaseCardLines() { g_card_lines.clear(); }
+void ReleaseCardLines() {
+  g_card_lines.clear();
+}
 
 void ResetCardDatabase() {
   CloseCardFile();

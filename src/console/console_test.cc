@@ -1,0 +1,160 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/screen.h"
+#include "console/scripted_backend.h"
+
+namespace {
+
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptReset();
+    SetColours(14, 1);
+    ClearScreen();
+  }
+};
+
+std::string Trimmed(int row) {
+  std::string text = RowText(row);
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+TEST_F(ConsoleTest, ClearScreenFillsEveryCellInTheCurrentColours) {
+  SetColours(3, 4);
+  ClearScreen();
+  for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(ColourRuns(row), "1-80: 3/4");
+  EXPECT_EQ(CursorRow(), 1);
+  EXPECT_EQ(g_screen.column, 1);
+}
+
+TEST_F(ConsoleTest, EightyCharactersFillOneRowAndTheLineEndMovesDownOnce) {
+  MoveCursor(2, 1);
+  PrintText(std::string(80, 'a'));
+  EXPECT_TRUE(g_screen.pending);
+  EXPECT_EQ(g_screen.row, 2);
+  EXPECT_EQ(CursorRow(), 3);  // where the next character goes
+  PrintLine("");
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(Trimmed(3), "");
+}
+
+TEST_F(ConsoleTest, LongTextsWrapOntoFollowingRows) {
+  MoveCursor(2, 1);
+  PrintLine(std::string(81, 'b'));
+  EXPECT_EQ(Trimmed(2), std::string(80, 'b'));
+  EXPECT_EQ(Trimmed(3), "b");
+  EXPECT_EQ(CursorRow(), 4);
+  PrintLine(std::string(160, 'c'));
+  EXPECT_EQ(Trimmed(4), std::string(80, 'c'));
+  EXPECT_EQ(Trimmed(5), std::string(80, 'c'));
+  EXPECT_EQ(CursorRow(), 6);
+}
+
+TEST_F(ConsoleTest, LineEndOnRow24ScrollsRowsOneTo24AndKeepsRow25) {
+  for (int row = 1; row <= 25; ++row) {
+    MoveCursor(row, 1);
+    PrintText("row " + std::to_string(row));
+  }
+  SetColours(7, 0);
+  MoveCursor(24, 1);
+  PrintLine("");
+  EXPECT_EQ(Trimmed(1), "row 2");
+  EXPECT_EQ(Trimmed(23), "row 24");
+  EXPECT_EQ(Trimmed(24), "");
+  EXPECT_EQ(ColourRuns(24), "1-80: 7/0");  // comes up in the current colours
+  EXPECT_EQ(Trimmed(25), "row 25");
+  EXPECT_EQ(CursorRow(), 24);
+}
+
+TEST_F(ConsoleTest, LineEndOnRow25ScrollsAndMovesToRow24) {
+  MoveCursor(1, 1);
+  PrintText("top");
+  MoveCursor(25, 1);
+  PrintText("bar");
+  PrintLine("");
+  EXPECT_EQ(Trimmed(25), "bar");
+  EXPECT_EQ(Trimmed(1), "");
+  EXPECT_EQ(CursorRow(), 24);
+}
+
+TEST_F(ConsoleTest, WritingRow25ThroughColumn80ScrollsNothing) {
+  MoveCursor(1, 1);
+  PrintText("top");
+  MoveCursor(25, 1);
+  PrintText(std::string(80, 'z'));
+  EXPECT_EQ(Trimmed(1), "top");
+  EXPECT_EQ(Trimmed(25), std::string(80, 'z'));
+  EXPECT_EQ(CursorRow(), 24);  // a further character would scroll first
+}
+
+TEST_F(ConsoleTest, PendingAtRow24TheNextCharacterScrollsFirst) {
+  MoveCursor(1, 1);
+  PrintText("top");
+  MoveCursor(24, 1);
+  PrintText(std::string(80, 'y'));
+  EXPECT_EQ(Trimmed(1), "top");
+  PrintText("n");
+  EXPECT_EQ(Trimmed(1), "");
+  EXPECT_EQ(Trimmed(23), std::string(80, 'y'));
+  EXPECT_EQ(Trimmed(24), "n");
+}
+
+TEST_F(ConsoleTest, TabToColumnWritesBlanksUpToTheColumn) {
+  SetColours(15, 4);
+  MoveCursor(25, 1);
+  TabToColumn(34);
+  EXPECT_EQ(g_screen.column, 34);
+  EXPECT_EQ(ColourRuns(25, 1, 33), "1-33: 15/4");
+  PrintText("abc");
+  TabToColumn(80);
+  EXPECT_EQ(g_screen.column, 80);
+  EXPECT_EQ(ColourRuns(25, 37, 79), "37-79: 15/4");
+  EXPECT_EQ(ColourRuns(25, 80, 80), "80: 14/1");
+}
+
+TEST_F(ConsoleTest, TabToColumnEndsTheLineWhenAlreadyPastIt) {
+  MoveCursor(3, 10);
+  TabToColumn(5);
+  EXPECT_EQ(CursorRow(), 4);
+  EXPECT_EQ(g_screen.column, 5);
+  MoveCursor(3, 5);
+  TabToColumn(5);  // at the column already: nothing to write
+  EXPECT_EQ(CursorRow(), 3);
+}
+
+TEST_F(ConsoleTest, MoveCursorClampsAndClearsThePendingState) {
+  MoveCursor(1, 1);
+  PrintText(std::string(80, 'a'));
+  MoveCursor(99, -3);
+  EXPECT_FALSE(g_screen.pending);
+  EXPECT_EQ(g_screen.row, 25);
+  EXPECT_EQ(g_screen.column, 1);
+}
+
+TEST_F(ConsoleTest, ColoursApplyToLaterOutputOnly) {
+  PrintText("ab");
+  SetColours(0, 7);
+  PrintText("cd");
+  EXPECT_EQ(ColourRuns(1, 1, 5), "1-2: 14/1; 3-4: 0/7; 5: 14/1");
+  SetColours(31, 9);  // out of range: only the palette's bits count
+  EXPECT_EQ(g_screen.foreground, 15);
+  EXPECT_EQ(g_screen.background, 1);
+}
+
+TEST_F(ConsoleTest, PollKeyGivesQueuedKeysOnceAndEndsTheScriptWhenNoneAreLeft) {
+  ScriptKeys("e");
+  ScriptKey(ExtendedKey(72));
+  ScriptIdle();
+  EXPECT_EQ(PollKey(), "e");
+  EXPECT_EQ(PollKey(), std::string("\0H", 2));
+  EXPECT_EQ(PollKey(), "");
+  EXPECT_THROW(PollKey(), ScriptEnded);
+}
+
+}  // namespace
