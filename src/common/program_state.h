@@ -23,6 +23,8 @@ enum class SearchMode : int {
   AtMost = 4,       // r <= rating
   AtLeast = 5,      // r >= rating
   Between = 6,      // low < r < high
+  AnyRating = 7,    // every rating (Equal, Less and Greater together)
+  OtherThan = 8,    // r != rating (Less and Greater without Equal)
 };
 
 struct SearchCriteria {

@@ -4,12 +4,23 @@
 
 #include "common/program_state.h"
 
-// Reads any text as a rating. Never fails: what is not recognised counts as stars.
+// Reads any text as a rating; never fails. "DUD" (exactly) is 0. Otherwise, after
+// InsertFractionSpace: one leading "-" gives the sign; what is left is either a closed
+// form ("1/4*", "1/2*", "3/4*") or ends in "1/4", "1/2" or "3/4", which gives the fraction
+// and is dropped with the one character in front of it; every character still left,
+// whatever it is, counts as one star ("dud" is 3, "2 1/2" is 1.5).
 StarRating ParseRating(RatingText text);
 
-// The written form of a rating, the one text that reads back as the same value.
+// The written form of a rating: "DUD" for 0 (either sign); otherwise "-" when negative,
+// one "*" per whole star of the magnitude and " 1/4", " 1/2" or " 3/4" for an exact
+// quarter fraction (none for any other fraction, so 2.3 gives "**"). Reading it back
+// gives the value again for every multiple of 0.25 whose text fits kMaxTextLength.
+// Longer texts are cut to kMaxTextLength characters and read back as a different value;
+// so do NaN (the empty text) and the infinities (a full-length run of stars).
 RatingText FormatRating(StarRating rating);
 
 // Puts a blank in front of a trailing fraction written without one ("**1/2" gives
-// "** 1/2"): when the text ends in "2" or "4" and holds no blank.
+// "** 1/2", "1/2" gives " 1/2"): when the text has at least three characters, ends in
+// "2" or "4" and holds no blank, a blank goes in front of its last three characters.
+// Any other text, including "*4" or "D2", is returned unchanged.
 Text InsertFractionSpace(Text text);

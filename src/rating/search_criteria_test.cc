@@ -1,0 +1,185 @@
+#include "rating/search_criteria.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// One accepted dialog: the check boxes, the three ratings from the fields, the mode the
+// search gets, and how texts of rated entries and the caption come out.
+struct CriteriaCase {
+  const char* name;
+  CriteriaFlags flags;  // `between` on: the dialog sets Between itself
+  StarRating rating;
+  StarRating low;
+  StarRating high;
+  SearchMode mode;
+  std::vector<const char*> matching;
+  std::vector<const char*> failing;
+  const char* caption;
+};
+
+constexpr CriteriaFlags kEqual{1, 0, 0, 0};
+constexpr CriteriaFlags kLess{0, 1, 0, 0};
+constexpr CriteriaFlags kGreater{0, 0, 1, 0};
+constexpr CriteriaFlags kBetween{0, 0, 0, 1};
+
+const CriteriaCase kCases[] = {
+    {"equal",
+     kEqual,
+     2.5f,
+     0,
+     0,
+     SearchMode::EqualTo,
+     {"** 1/2", "**1/2"},
+     {"***", "**"},
+     "Matches in circuit with a rating of ** 1/2"},
+    {"equal below one star",
+     kEqual,
+     0.5f,
+     0,
+     0,
+     SearchMode::EqualTo,
+     {" 1/2", "1/2", "1/2*"},
+     {"DUD", "*"},
+     "Matches in circuit with a rating of  1/2"},
+    {"less",
+     kLess,
+     0,
+     0,
+     0,
+     SearchMode::LessThan,
+     {"-*", "- 1/4"},
+     {"DUD", " 1/4", "-"},
+     "Matches in circuit with a rating less than DUD"},
+    {"greater",
+     kGreater,
+     -1.25f,
+     0,
+     0,
+     SearchMode::GreaterThan,
+     {"-*", "DUD"},
+     {"-* 1/4", "-**"},
+     "Matches in circuit with a rating greater than -* 1/4"},
+    {"equal and less",
+     {1, 1, 0, 0},
+     3,
+     0,
+     0,
+     SearchMode::AtMost,
+     {"***", "** 3/4"},
+     {"*** 1/4", "****"},
+     "Matches in circuit with a rating less than or equal to ***"},
+    {"equal and greater",
+     {1, 0, 1, 0},
+     -1,
+     0,
+     0,
+     SearchMode::AtLeast,
+     {"-*", "DUD"},
+     {"-* 1/4"},
+     "Matches in circuit with a rating greater than or equal to -*"},
+    {"between",
+     kBetween,
+     0,
+     2,
+     4,
+     SearchMode::Between,
+     {"** 1/4", "*** 3/4"},
+     {"**", "****"},
+     "Matches in circuit with a rating between ** and ****"},
+    {"between reversed",
+     kBetween,
+     0,
+     4,
+     2,
+     SearchMode::Between,
+     {},
+     {"**", "***", "****"},
+     "Matches in circuit with a rating between **** and **"},
+    {"between equal bounds",
+     kBetween,
+     0,
+     3,
+     3,
+     SearchMode::Between,
+     {},
+     {"***"},
+     "Matches in circuit with a rating between *** and ***"},
+    // All three boxes list every rated entry, however far out, and keep the bounds.
+    {"all ratings",
+     {1, 1, 1, 0},
+     2,
+     7,
+     9,
+     SearchMode::AnyRating,
+     {"DUD", "****", "-** 1/2", "*****", "-*****", "******************************"},
+     {},
+     "All matches with ratings"},
+    // Less and Greater without Equal: every rating but the one given.
+    {"other than",
+     {0, 1, 1, 0},
+     2,
+     0,
+     0,
+     SearchMode::OtherThan,
+     {"* 3/4", "** 1/4", "DUD", "-**"},
+     {"**", "xy"},
+     "Matches in circuit with a rating other than **"},
+    {"odd texts compared by value",
+     kEqual,
+     3,
+     0,
+     0,
+     SearchMode::EqualTo,
+     {"dud", "** "},
+     {"DUD", "DUD ", "-DUD"},
+     "Matches in circuit with a rating of ***"},
+    // No row fits: the mode stays Unset, nothing matches, the caption is left alone.
+    {"no box", {0, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*", "DUD", "-*"}, "(before)"},
+    {"flag not 0 or 1", {2, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*"}, "(before)"},
+};
+
+TEST(SearchCriteriaTest, ModeMatchesAndCaptionFollowTheCheckBoxes) {
+  for (const CriteriaCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    g_criteria_flags = c.flags;
+    g_search_criteria.rating = c.rating;
+    g_search_criteria.low = c.low;
+    g_search_criteria.high = c.high;
+    g_report_caption = "(before)";
+    if (c.flags.between == 1) {
+      g_search_criteria.mode = SearchMode::Between;
+    } else {
+      DeriveSearchMode();
+    }
+    EXPECT_EQ(g_search_criteria.mode, c.mode);
+    EXPECT_EQ(g_search_criteria.rating, c.rating);
+    EXPECT_EQ(g_search_criteria.low, c.low);
+    EXPECT_EQ(g_search_criteria.high, c.high);
+
+    BuildReportCaption();
+    EXPECT_EQ(g_report_caption, c.caption);
+    for (const char* text : c.matching) EXPECT_EQ(RatingMatches(text), 1) << '"' << text << '"';
+    for (const char* text : c.failing) EXPECT_EQ(RatingMatches(text), 0) << '"' << text << '"';
+  }
+}
+
+TEST(SearchCriteriaTest, UnfittingBoxesKeepAModeAlreadySet) {
+  ResetProgramState();
+  g_search_criteria.mode = SearchMode::AtLeast;
+  g_criteria_flags = {0, 0, 0, 1};
+  DeriveSearchMode();
+  EXPECT_EQ(g_search_criteria.mode, SearchMode::AtLeast);
+}
+
+TEST(SearchCriteriaTest, AllRatingsCaptionDoesNotDependOnTheBoxes) {
+  ResetProgramState();
+  g_search_criteria.mode = SearchMode::AnyRating;
+  BuildReportCaption();
+  EXPECT_EQ(g_report_caption, "All matches with ratings");
+}
+
+}  // namespace
