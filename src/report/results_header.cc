@@ -27,7 +27,8 @@ void DrawResultsHeader() {
 void DrawTitleBar() {
   MoveCursor(25, 1);
   SetColours(15, 4);
-  const auto start = 41 - RoundHalfEven(static_cast<double>(kProgramTitle.size()) / 2);
+  // Round the start column, not the half length: 41 - 6.5 = 34.5 gives column 34.
+  const auto start = RoundHalfEven(41.0 - static_cast<double>(kProgramTitle.size()) / 2);
   TabToColumn(static_cast<int>(start));
   PrintText(kProgramTitle);
   TabToColumn(80);

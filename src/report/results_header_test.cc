@@ -1,0 +1,96 @@
+#include "report/results_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/program_state.h"
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/scripted_backend.h"
+
+namespace {
+
+class ResultsHeaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptReset();
+    ResetProgramState();
+  }
+};
+
+const std::string kRule(80, static_cast<char>(196));
+
+TEST_F(ResultsHeaderTest, TitleBarCentresTheTitleOnRow25) {
+  SetColours(3, 6);
+  MoveCursor(10, 40);
+  DrawTitleBar();
+  EXPECT_EQ(RowText(25), std::string(33, ' ') + "Starsift v1.0" + std::string(34, ' '));
+  EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
+  EXPECT_EQ(CursorRow(), 1);
+  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(g_screen.foreground, 14);
+  EXPECT_EQ(g_screen.background, 1);
+  // Filling the bottom-right cell must not scroll: the rest of the screen is untouched.
+  EXPECT_EQ(ColourRuns(24), "1-80: 7/0");
+}
+
+TEST_F(ResultsHeaderTest, HeaderDrawsCaptionRuleAndTitleBarOnAClearedScreen) {
+  g_report_caption = "Matches in circuit with a rating of ***";
+  SetColours(0, 7);
+  PrintLine("left over");
+  DrawResultsHeader();
+  EXPECT_EQ(RowText(1), g_report_caption + std::string(80 - g_report_caption.size(), ' '));
+  EXPECT_EQ(ColourRuns(1), "1-80: 14/1");
+  EXPECT_EQ(RowText(2), kRule);
+  EXPECT_EQ(ColourRuns(2), "1-80: 3/1");
+  for (int row = 3; row <= 24; ++row) {
+    EXPECT_EQ(RowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(ColourRuns(row), "1-80: 14/1") << row;
+  }
+  EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_FALSE(g_screen.pending);
+  EXPECT_EQ(g_screen.foreground, 14);
+  EXPECT_EQ(g_screen.background, 1);
+}
+
+TEST_F(ResultsHeaderTest, CaptionLengths) {
+  const struct {
+    std::size_t length;
+    std::string row1;
+  } cases[] = {
+      {0, std::string(80, ' ')},
+      {80, std::string(80, 'a')},
+      // The part that runs on to row 2 is overwritten by the rule.
+      {81, std::string(80, 'a')},
+      {160, std::string(80, 'a')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ScriptReset();
+    g_report_caption = std::string(c.length, 'a');
+    DrawResultsHeader();
+    EXPECT_EQ(RowText(1), c.row1);
+    EXPECT_EQ(RowText(2), kRule);
+    EXPECT_EQ(RowText(3), std::string(80, ' '));
+    EXPECT_EQ(CursorRow(), 3);
+  }
+}
+
+TEST_F(ResultsHeaderTest, RedrawAfterAFullPageGivesTheSameScreen) {
+  g_report_caption = "All matches with ratings";
+  DrawResultsHeader();
+  const Screen first = g_screen;
+  SetColours(3, 1);
+  for (int row = 3; row <= 24; ++row) PrintLine(std::string(90, 'x'));
+  DrawResultsHeader();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      ASSERT_EQ(ScreenCell(row, column), first.cells[row - 1][column - 1]) << row << "," << column;
+    }
+  }
+}
+
+}  // namespace
