@@ -1,0 +1,114 @@
+#include "dialog/criteria_dialog_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/program_state.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/screen.h"
+#include "console/scripted_backend.h"
+
+namespace {
+
+class CriteriaDialogLayoutTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptReset();
+    ResetProgramState();
+  }
+};
+
+// Rows 6 to 16, columns 15 to 65, as the finished dialog screen shows them.
+const char* const kDialogPicture[] = {
+    "   ╔═════════════════════════════════════════════╗ ",
+    "██ ║  Range: [X] Equal to a rating of DUD        ║ ",
+    "██ ║         [ ] Less than \" \" \" \" \" \" \" \" \" \" \" ║ ",
+    "██ ║         [ ] Greater than  \" \" \" \" \" \" \" \" \" ║ ",
+    "██ ║         [ ] Between a rating of             ║ ",
+    "██ ║             and                             ║ ",
+    "██ ║                                             ║ ",
+    "██ ║            ▄ OK      ▄ Cancel               ║ ",
+    "██ ║            ▀▀▀▀      ▀▀▀▀▀▀▀▀               ║ ",
+    "██ ╚═════════════════════════════════════════════╝ ",
+    "███████████████████████████████████████████████    ",
+};
+
+// The colour runs of rows 6 to 16 over the whole width.
+const char* const kDialogColours[] = {
+    "1-16: 14/1; 17-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-27: 15/3; 28-30: 0/7; 31: 15/3; 32: 6/3; 33-42: 15/3; 43: 6/3; "
+    "44-52: 15/3; 53-62: 0/7; 63-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-27: 15/3; 28-30: 0/7; 31: 15/3; 32: 6/3; 33-65: 15/3; "
+    "66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-27: 15/3; 28-30: 0/7; 31: 15/3; 32: 6/3; 33-65: 15/3; "
+    "66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-27: 15/3; 28-30: 0/7; 31: 15/3; 32: 6/3; 33-42: 15/3; 43: 6/3; "
+    "44-51: 15/3; 52-61: 0/7; 62-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-35: 15/3; 36-45: 0/7; 46-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-30: 15/3; 31: 0/3; 32: 15/4; 33: 7/4; 34-35: 15/4; 36-40: 15/3; "
+    "41: 0/3; 42: 15/4; 43: 7/4; 44-49: 15/4; 50-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-30: 15/3; 31-34: 0/3; 35-40: 15/3; 41-48: 0/3; 49-65: 15/3; "
+    "66-80: 14/1",
+    "1-14: 14/1; 15-16: 0/1; 17-65: 15/3; 66-80: 14/1",
+    "1-14: 14/1; 15-61: 0/1; 62-80: 14/1",
+};
+
+const std::string kBlankRow(80, ' ');
+
+TEST_F(CriteriaDialogLayoutTest, DrawsTheWholeScreenCellForCell) {
+  // Leftovers in other colours must not survive the drawing.
+  SetColours(2, 5);
+  ClearScreen();
+  PrintLine("left over");
+  DrawCriteriaDialog();
+
+  for (int row = 1; row <= 24; ++row) {
+    SCOPED_TRACE(row);
+    if (row >= 6 && row <= 16) {
+      EXPECT_EQ(Cp437ToUtf8(RowText(row)),
+                std::string(14, ' ') + kDialogPicture[row - 6] + std::string(15, ' '));
+      EXPECT_EQ(ColourRuns(row), kDialogColours[row - 6]);
+    } else {
+      EXPECT_EQ(RowText(row), kBlankRow);
+      EXPECT_EQ(ColourRuns(row), "1-80: 14/1");
+    }
+  }
+  EXPECT_EQ(RowText(25), std::string(33, ' ') + "Starsift v1.0" + std::string(34, ' '));
+  EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
+}
+
+TEST_F(CriteriaDialogLayoutTest, SetsTheOriginAndLeavesItsColoursAndCursor) {
+  g_dialog_origin = DialogOrigin{1, 1};
+  DrawCriteriaDialog();
+  EXPECT_EQ(g_dialog_origin.row, 6);
+  EXPECT_EQ(g_dialog_origin.column, 17);
+  EXPECT_EQ(g_dialog_background, 3);
+  EXPECT_EQ(g_screen.foreground, 0);
+  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CursorRow(), 17);
+  EXPECT_EQ(g_screen.column, 1);
+}
+
+TEST_F(CriteriaDialogLayoutTest, DittoMarksArePiecesOfAQuoteMarkAndABlank) {
+  const struct {
+    int count;
+    std::string written;
+  } cases[] = {{-1, ""}, {0, ""}, {1, "\" "}, {3, "\" \" \" "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    ScriptReset();
+    SetColours(15, 3);
+    PrintDittoMarks(c.count);
+    EXPECT_EQ(RowText(1), c.written + std::string(80 - c.written.size(), ' '));
+    EXPECT_EQ(g_screen.column, 1 + static_cast<int>(c.written.size()));
+  }
+  ScriptReset();
+  SetColours(15, 3);
+  PrintDittoMarks(2);
+  EXPECT_EQ(ColourRuns(1), "1-4: 15/3; 5-80: 7/0");
+}
+
+}  // namespace
