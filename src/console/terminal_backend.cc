@@ -2,21 +2,22 @@
 //
 // The cell screen is copied to curses cell by cell, only where it changed since the last
 // show, and curses sends the difference to the terminal. Setting up the terminal is
-// recorded step by step so that every way out (normal end, exit, fatal signal) restores
-// exactly what was changed.
-#include <fcntl.h>
+// recorded step by step so that every way out (normal end, exit, a stop or crash signal)
+// restores exactly what was changed. While the terminal is smaller than the screen a
+// notice stands in its place and the keys typed meanwhile are held back for later.
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -26,230 +27,273 @@
 #include "console/console_backend.h"
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "console/terminal_colours.h"
+#include "console/terminal_glyphs.h"
 #include "console/terminal_keys.h"
+#include "console/terminal_notice.h"
+#include "console/terminal_type.h"
 
 namespace {
 
-// PC colour numbers order their bits blue-green-red, curses red-green-blue.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// How long PollKey waits when no key is waiting: short enough to feel instant, long
-// enough that a polling loop costs almost nothing.
+// How long a poll waits when no key is waiting: short enough to feel instant (a key
+// ends the wait at once), long enough that a polling loop costs almost nothing.
 constexpr int kPollMilliseconds = 10;
 // getch answering at once this many times in a row means the terminal is gone.
 constexpr int kLostTerminalPolls = 200;
-
-enum class ColourDepth { kNone, kEight, kSixteen };
+// How long to wait for each further byte of an escape sequence that has begun.
+constexpr int kEscapeByteMilliseconds = 25;
+// How long curses waits after ESC for the rest of a key it knows (its default is 1 s,
+// which makes the Escape key feel stuck).
+constexpr int kEscapeDelayMilliseconds = 25;
+constexpr std::size_t kLongestEscapeSequence = 32;
+// Keys typed while the terminal is too small, kept until the screen is shown again;
+// like a PC keyboard buffer, a full one refuses further keys with a beep.
+constexpr std::size_t kHeldKeysLimit = 64;
 
 struct Terminal {
-  bool open = false;
-  SCREEN* screen = nullptr;
+  bool open = false;  // curses is set up and not yet closed
   bool utf8 = false;
   ColourDepth depth = ColourDepth::kNone;
   bool too_small = false;
-  bool shown_valid = false;
+  bool shown_valid = false;  // `shown` holds what the terminal shows of the screen
   Cell shown[kScreenRows][kScreenColumns];
   int instant_errors = 0;
+  std::deque<Text> held_keys;
 };
 
 Terminal g_terminal;
 
-// Saved for the signal path, which may use neither curses nor the heap.
+// The state the signal handlers use, which may touch neither curses nor the heap.
 termios g_saved_modes;
-bool g_saved_modes_valid = false;
+volatile std::sig_atomic_t g_saved_modes_valid = 0;
 char g_restore_sequence[256];
 std::size_t g_restore_length = 0;
-
+volatile std::sig_atomic_t g_restore_ready = 0;  // the terminal is set up and not restored
 volatile std::sig_atomic_t g_stop_signal = 0;
 
+// The crash handler runs on a stack of its own, so that even a stack overflow restores
+// the terminal.
+alignas(16) char g_crash_stack[64 * 1024];
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP};
+
+bool Capable(const char* sequence) {
+  return sequence != nullptr && sequence != reinterpret_cast<const char*>(-1);
+}
+
 void AppendRestore(const char* capability) {
-  char* sequence = tigetstr(const_cast<char*>(capability));
-  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return;
+  const char* sequence = tigetstr(capability);
+  if (!Capable(sequence)) return;
   const std::size_t length = std::strlen(sequence);
-  if (g_restore_length + length >= sizeof g_restore_sequence) return;
+  if (g_restore_length + length > sizeof g_restore_sequence) return;
   std::memcpy(g_restore_sequence + g_restore_length, sequence, length);
   g_restore_length += length;
 }
 
 // Async-signal-safe: only write() and tcsetattr().
 void EmergencyRestore() {
-  if (g_restore_length > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
+  if (g_restore_ready != 0) {
+    g_restore_ready = 0;
+    const ssize_t ignored = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
     (void)ignored;
   }
-  if (g_saved_modes_valid) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  if (g_saved_modes_valid != 0) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
 }
 
 void OnStopSignal(int signal_number) {
   if (g_stop_signal != 0) {
-    // A second request: the main loop is not answering, so leave at once.
+    // A second request: the program is not answering, so leave at once.
     EmergencyRestore();
     _exit(128 + signal_number);
   }
   g_stop_signal = signal_number;
 }
 
+// Installed with SA_RESETHAND: raising the signal again takes its default action (end,
+// with a core dump where that is the default) once the handler returns.
 void OnCrashSignal(int signal_number) {
   EmergencyRestore();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  raise(signal_number);
 }
 
 void InstallSignalHandlers() {
+  // Installed before curses starts, so that curses keeps its own handlers (which end
+  // the program with status 1 and no say for us) off these signals.
   struct sigaction stop {};
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &stop, nullptr);
+  for (int signal_number : kStopSignals) {
+    // A signal ignored by whoever started us (as nohup does) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &stop, nullptr);
+  }
   struct sigaction crash {};
   crash.sa_handler = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_RESETHAND;
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    sigaction(signal_number, &crash, nullptr);
-  }
+  stack_t crash_stack{};
+  crash_stack.ss_sp = g_crash_stack;
+  crash_stack.ss_size = sizeof g_crash_stack;
+  if (sigaltstack(&crash_stack, nullptr) == 0) crash.sa_flags |= SA_ONSTACK;
+  for (int signal_number : kCrashSignals) sigaction(signal_number, &crash, nullptr);
 }
 
+// Idempotent: the normal end, exit() and the signal paths may all come here.
 void CloseTerminal() {
   if (!g_terminal.open) return;
   g_terminal.open = false;
   curs_set(1);
   attrset(A_NORMAL);
   endwin();
-  if (g_saved_modes_valid) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  g_restore_ready = 0;
+  if (g_saved_modes_valid != 0) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
   std::fflush(stdout);
 }
 
-[[noreturn]] void Refuse(const char* why) {
-  std::fprintf(stderr, "starsift: %s\n", why);
+[[noreturn]] void Refuse(const std::string& why) {
+  std::fprintf(stderr, "starsift: %s\n", why.c_str());
   std::exit(2);
 }
 
 void SetUpColours() {
+  g_terminal.depth = ColourDepth::kNone;
   if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 1 + 16 * 8) {
+  const ColourDepth most = DepthFor(true, COLORS, COLOR_PAIRS);
+  for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight}) {
+    if (most < depth) continue;
+    // Pair 0 cannot be set; at eight colours it must be white on black so that all 64
+    // combinations fit in the 63 free pairs.
+    if (depth == ColourDepth::kEight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     bool ok = true;
-    for (int foreground = 0; foreground < 16; ++foreground) {
-      for (int background = 0; background < 8; ++background) {
-        const short curses_foreground =
-            static_cast<short>(kCursesColour[foreground & 7] + (foreground >= 8 ? 8 : 0));
-        ok = ok && init_pair(static_cast<short>(1 + foreground * 8 + background),
-                             curses_foreground, kCursesColour[background]) != ERR;
-      }
+    for (short pair = 1; ok && pair <= HighestPair(depth); ++pair) {
+      const PairColours colours = ColoursOfPair(pair, depth);
+      ok = init_pair(pair, colours.foreground, colours.background) != ERR;
     }
     if (ok) {
-      g_terminal.depth = ColourDepth::kSixteen;
+      g_terminal.depth = depth;
       return;
     }
-  }
-  if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // Pair 0 is fixed; declaring it white on black frees the slot white on black would need.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    bool ok = true;
-    for (short foreground = 0; foreground < 8; ++foreground) {
-      for (short background = 0; background < 8; ++background) {
-        const short pair = static_cast<short>(foreground * 8 + background);
-        if (pair == COLOR_WHITE * 8 + COLOR_BLACK || pair == 0) continue;
-        ok = ok && init_pair(pair, foreground, background) != ERR;
-      }
-    }
-    ok = ok && init_pair(static_cast<short>(COLOR_WHITE * 8 + COLOR_BLACK), COLOR_BLACK,
-                         COLOR_BLACK) != ERR;
-    if (ok) g_terminal.depth = ColourDepth::kEight;
-  }
-}
-
-// The curses pair and attributes that show a cell's colours on this terminal.
-void CellLook(const Cell& cell, short* pair, attr_t* attributes) {
-  *attributes = A_NORMAL;
-  *pair = 0;
-  switch (g_terminal.depth) {
-    case ColourDepth::kSixteen:
-      *pair = static_cast<short>(1 + cell.foreground * 8 + cell.background);
-      break;
-    case ColourDepth::kEight: {
-      const short curses_pair = static_cast<short>(kCursesColour[cell.foreground & 7] * 8 +
-                                                   kCursesColour[cell.background & 7]);
-      if (curses_pair == COLOR_WHITE * 8 + COLOR_BLACK) {
-        *pair = 0;
-      } else if (curses_pair == 0) {
-        *pair = COLOR_WHITE * 8 + COLOR_BLACK;
-      } else {
-        *pair = curses_pair;
-      }
-      if (cell.foreground >= 8) *attributes |= A_BOLD;
-      break;
-    }
-    case ColourDepth::kNone:
-      // Light or red backgrounds mark fields, buttons and the title bar.
-      if (cell.background == 7 || cell.background == 4) *attributes |= A_REVERSE;
-      if (cell.foreground >= 8) *attributes |= A_BOLD;
-      break;
   }
 }
 
 void DrawCell(int row, int column, const Cell& cell) {
-  short pair;
-  attr_t attributes;
-  CellLook(cell, &pair, &attributes);
+  const CellStyle style = StyleFor(cell.foreground, cell.background, g_terminal.depth);
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.reverse) attributes |= A_REVERSE;
+  if (style.underline) attributes |= A_UNDERLINE;
+  if (style.dim) attributes |= A_DIM;
+  // Writing the bottom-right cell reports an error, as the cursor cannot move past it,
+  // although the cell is drawn; the results of these calls are therefore not checked.
   if (g_terminal.utf8) {
-    wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), L'\0'};
+    const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), L'\0'};
     cchar_t shown;
-    setcchar(&shown, glyph, attributes, pair, nullptr);
-    // The bottom-right cell reports an error on some terminals although it is drawn.
+    setcchar(&shown, glyph, attributes, style.pair, nullptr);
     mvadd_wch(row - 1, column - 1, &shown);
     return;
   }
-  const char32_t glyph = Cp437Glyph(cell.character);
-  chtype plain = glyph >= 0x20 && glyph < 0x7F ? static_cast<chtype>(glyph) : '?';
-  mvaddch(row - 1, column - 1, plain | attributes | static_cast<attr_t>(COLOR_PAIR(pair)));
+  const PlainGlyph glyph = PlainGlyphFor(cell.character);
+  const chtype character = glyph.line_drawing
+                               ? NCURSES_ACS(glyph.character)
+                               : static_cast<chtype>(static_cast<unsigned char>(glyph.character));
+  mvaddch(row - 1, column - 1,
+          character | attributes | static_cast<chtype>(COLOR_PAIR(style.pair)));
+}
+
+bool TerminalTooSmall() {
+  return LINES < kScreenRows || COLS < kScreenColumns;
 }
 
 void ShowSizeNotice() {
   erase();
   attrset(A_NORMAL);
-  char notice[128];
-  std::snprintf(notice, sizeof notice, "Starsift needs a terminal of at least 80 %s 25; this one is %d %s %d",
-                g_terminal.utf8 ? "\xC3\x97" : "x", COLS, g_terminal.utf8 ? "\xC3\x97" : "x",
-                LINES);
-  mvaddstr(0, 0, notice);
+  const std::vector<std::string> lines =
+      WrapWords(SizeNotice(COLS, LINES, g_terminal.utf8), COLS, LINES);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    mvaddstr(static_cast<int>(i), 0, lines[i].c_str());
+  }
   refresh();
 }
 
+// The terminal changed its size (curses has updated LINES and COLS): everything is
+// drawn again from the top left, or the notice stands in while the screen does not fit.
 void OnResize() {
   g_terminal.shown_valid = false;
-  g_terminal.too_small = LINES < kScreenRows || COLS < kScreenColumns;
-  if (g_terminal.too_small) {
-    ShowSizeNotice();
-    return;
-  }
+  g_terminal.too_small = TerminalTooSmall();
   erase();
   clearok(curscr, TRUE);
-  BackendShow(g_screen);
+  if (g_terminal.too_small) {
+    ShowSizeNotice();
+  } else {
+    BackendShow(g_screen);
+  }
 }
 
-// After ESC, an escape sequence curses did not know arrives byte by byte: swallow it
-// whole. A lone ESC is the Escape key.
-Text AfterEscape() {
+void EndOnStopSignal() {
+  if (g_stop_signal != 0) BackendEnd(128 + g_stop_signal);
+}
+
+// A getch that answered ERR: counts the answers that came at once, which a terminal
+// that is gone gives without end (its hang-up signal may not reach us).
+void NoteEmptyRead(std::chrono::steady_clock::time_point asked) {
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  if (waited >= std::chrono::milliseconds(kPollMilliseconds / 2)) {
+    g_terminal.instant_errors = 0;
+    return;
+  }
+  if (++g_terminal.instant_errors >= kLostTerminalPolls) BackendEnd(128 + SIGHUP);
+}
+
+// After an ESC that curses did not make a key of: an escape sequence it does not know
+// is dropped whole rather than delivered byte by byte; a lone ESC is the Escape key.
+Text ReadAfterEscape() {
+  std::string after;
+  EscapeStep step = EscapeStep::kNeedMore;
+  // The bytes of a sequence come together with its ESC, which curses has already
+  // waited for: the first one is there at once or not at all.
   timeout(0);
-  const int next = getch();
-  Text key(1, '\x1b');
-  if (next == '[') {
-    for (int c = getch(); c != ERR; c = getch()) {
-      if (c >= 0x40 && c <= 0x7E) break;
+  while (after.size() < kLongestEscapeSequence) {
+    const int code = getch();
+    if (code == ERR) break;
+    if (code < 0 || code > 255) {
+      ungetch(code);
+      break;
     }
-    key.clear();
-  } else if (next == 'O') {
-    getch();
-    key.clear();
-  } else if (next != ERR) {
-    ungetch(next);
+    after.push_back(static_cast<char>(code));
+    step = StepAfterEscape(after);
+    if (step != EscapeStep::kNeedMore) break;
+    timeout(kEscapeByteMilliseconds);
   }
   timeout(kPollMilliseconds);
-  return key;
+  if (after.empty()) return Text(1, '\x1b');
+  if (step == EscapeStep::kLoneEscape) {
+    ungetch(static_cast<unsigned char>(after.back()));
+    return Text(1, '\x1b');
+  }
+  return Text();
+}
+
+// One read from curses: a key, or the empty text when none came within the poll time.
+Text ReadKey() {
+  const auto asked = std::chrono::steady_clock::now();
+  const int code = getch();
+  if (code == ERR) {
+    NoteEmptyRead(asked);
+    return Text();
+  }
+  g_terminal.instant_errors = 0;
+  if (code == KEY_RESIZE) {
+    OnResize();
+    return Text();
+  }
+  if (code == 27) return ReadAfterEscape();
+  return KeyFromCurses(code);
 }
 
 void DefineExtraKeys() {
+  // Home and End as terminals send them when TERM names another kind of terminal.
   define_key("\x1b[1~", KEY_HOME);
   define_key("\x1b[7~", KEY_HOME);
   define_key("\x1b[H", KEY_HOME);
@@ -269,34 +313,36 @@ void BackendOpen() {
   }
   std::setlocale(LC_ALL, "");
   g_terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  g_saved_modes_valid = tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
-  InstallSignalHandlers();
+  const std::string problem = TerminalTypeProblem();
+  if (!problem.empty()) Refuse(problem);
 
-  g_terminal.screen = newterm(nullptr, stdout, stdin);
-  if (g_terminal.screen == nullptr) Refuse("this terminal type is unknown (check TERM)");
-  char* cursor_address = tigetstr(const_cast<char*>("cup"));
-  if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
-    endwin();
-    Refuse("this terminal cannot address the cursor (check TERM)");
-  }
+  g_saved_modes_valid = tcgetattr(STDIN_FILENO, &g_saved_modes) == 0 ? 1 : 0;
+  InstallSignalHandlers();
+  if (newterm(nullptr, stdout, stdin) == nullptr) Refuse("the terminal could not be set up");
   g_terminal.open = true;
-  std::atexit(CloseTerminal);
+  static bool close_at_exit = false;
+  if (!close_at_exit) close_at_exit = std::atexit(CloseTerminal) == 0;
+  g_restore_length = 0;
   AppendRestore("sgr0");
   AppendRestore("cnorm");
   AppendRestore("rmkx");
   AppendRestore("rmcup");
+  g_restore_ready = 1;
 
+  // cbreak, not raw: Ctrl-C stays an interrupt, which ends the program, and Ctrl-S/Q
+  // keep their flow control.
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   curs_set(0);
-  set_escdelay(25);
+  set_escdelay(kEscapeDelayMilliseconds);
   timeout(kPollMilliseconds);
   DefineExtraKeys();
   SetUpColours();
-  g_terminal.too_small = LINES < kScreenRows || COLS < kScreenColumns;
+  g_terminal.shown_valid = false;
+  g_terminal.too_small = TerminalTooSmall();
   if (g_terminal.too_small) ShowSizeNotice();
 }
 
@@ -318,26 +364,23 @@ void BackendShow(const Screen& screen) {
 }
 
 Text BackendPollKey() {
-  if (g_stop_signal != 0) BackendEnd(128 + g_stop_signal);
-  const auto start = std::chrono::steady_clock::now();
-  const int code = getch();
-  if (code == ERR) {
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (waited < std::chrono::milliseconds(kPollMilliseconds / 2)) {
-      if (++g_terminal.instant_errors >= kLostTerminalPolls) BackendEnd(128 + SIGHUP);
-    } else {
-      g_terminal.instant_errors = 0;
-    }
-    if (g_stop_signal != 0) BackendEnd(128 + g_stop_signal);
-    return Text();
+  EndOnStopSignal();
+  if (!g_terminal.open) return Text();
+  if (!g_terminal.too_small && !g_terminal.held_keys.empty()) {
+    Text key = g_terminal.held_keys.front();
+    g_terminal.held_keys.pop_front();
+    return key;
   }
-  g_terminal.instant_errors = 0;
-  if (code == KEY_RESIZE) {
-    OnResize();
-    return Text();
+  Text key = ReadKey();
+  EndOnStopSignal();
+  if (key.empty() || !g_terminal.too_small) return key;
+  // The program must not act on keys while it cannot be seen: hold them back.
+  if (g_terminal.held_keys.size() < kHeldKeysLimit) {
+    g_terminal.held_keys.push_back(key);
+  } else {
+    beep();
   }
-  if (code == 27) return AfterEscape();
-  return KeyFromCurses(code);
+  return Text();
 }
 
 void BackendTone(float, float) {
@@ -345,7 +388,13 @@ void BackendTone(float, float) {
 }
 
 void BackendPause(int milliseconds) {
-  if (g_terminal.open) napms(milliseconds);
+  if (!g_terminal.open) return;
+  // In slices, so that a stop signal ends the program without waiting for the pause.
+  for (int left = milliseconds; left > 0; left -= kPollMilliseconds) {
+    EndOnStopSignal();
+    napms(left < kPollMilliseconds ? left : kPollMilliseconds);
+  }
+  EndOnStopSignal();
 }
 
 void BackendEnd(int status) {

@@ -22,22 +22,51 @@ Text KeyFromCurses(int code) {
     case 127:
     case 8:
       return Text(1, '\b');
-    case KEY_HOME: return Extended(71);
-    case KEY_UP: return Extended(72);
-    case KEY_PPAGE: return Extended(73);
-    case KEY_LEFT: return Extended(75);
-    case KEY_RIGHT: return Extended(77);
-    case KEY_END: return Extended(79);
-    case KEY_DOWN: return Extended(80);
-    case KEY_NPAGE: return Extended(81);
-    case KEY_IC: return Extended(82);
-    case KEY_DC: return Extended(83);
-    case KEY_BTAB: return Extended(15);
-    case KEY_F(11): return Extended(133);
-    case KEY_F(12): return Extended(134);
-    default: break;
+    case KEY_HOME:
+      return Extended(71);
+    case KEY_UP:
+      return Extended(72);
+    case KEY_PPAGE:
+      return Extended(73);
+    case KEY_LEFT:
+      return Extended(75);
+    case KEY_RIGHT:
+      return Extended(77);
+    case KEY_END:
+      return Extended(79);
+    case KEY_DOWN:
+      return Extended(80);
+    case KEY_NPAGE:
+      return Extended(81);
+    case KEY_IC:
+      return Extended(82);
+    case KEY_DC:
+      return Extended(83);
+    case KEY_BTAB:
+      return Extended(15);
+    case KEY_F(11):
+      return Extended(133);
+    case KEY_F(12):
+      return Extended(134);
+    default:
+      break;
   }
   if (code >= KEY_F(1) && code <= KEY_F(10)) return Extended(59 + (code - KEY_F(1)));
   if (code >= 0 && code <= 255) return Text(1, static_cast<char>(code));
   return Text();
+}
+
+EscapeStep StepAfterEscape(std::string_view after_escape) {
+  if (after_escape.empty()) return EscapeStep::kLoneEscape;
+  const char introducer = after_escape.front();
+  const std::string_view rest = after_escape.substr(1);
+  if (introducer == 'O') return rest.empty() ? EscapeStep::kNeedMore : EscapeStep::kComplete;
+  if (introducer != '[') return EscapeStep::kLoneEscape;
+  if (rest.empty()) return EscapeStep::kNeedMore;
+  const auto last = static_cast<unsigned char>(rest.back());
+  if (last >= 0x40 && last <= 0x7E) return EscapeStep::kComplete;
+  // Parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes continue the sequence; a
+  // control byte cannot be part of it, so the sequence is broken off and dropped there.
+  if (last >= 0x20 && last <= 0x3F) return EscapeStep::kNeedMore;
+  return EscapeStep::kComplete;
 }

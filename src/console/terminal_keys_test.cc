@@ -1,0 +1,77 @@
+#include "console/terminal_keys.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+Text Extended(int scan_code) {
+  return Text{'\0', static_cast<char>(scan_code)};
+}
+
+TEST(TerminalKeysTest, CursesCodesBecomePcKeys) {
+  const struct {
+    int code;
+    Text key;
+  } cases[] = {
+      {'e', "e"},
+      {'E', "E"},
+      {'\r', "\r"},
+      {'\n', "\r"},
+      {KEY_ENTER, "\r"},
+      {KEY_BACKSPACE, "\b"},
+      {127, "\b"},
+      {8, "\b"},
+      {27, "\x1b"},
+      {0xC9, "\xC9"},
+      {KEY_HOME, Extended(71)},
+      {KEY_UP, Extended(72)},
+      {KEY_PPAGE, Extended(73)},
+      {KEY_LEFT, Extended(75)},
+      {KEY_RIGHT, Extended(77)},
+      {KEY_END, Extended(79)},
+      {KEY_DOWN, Extended(80)},
+      {KEY_NPAGE, Extended(81)},
+      {KEY_IC, Extended(82)},
+      {KEY_DC, Extended(83)},
+      {KEY_BTAB, Extended(15)},
+      {KEY_F(1), Extended(59)},
+      {KEY_F(10), Extended(68)},
+      {KEY_F(11), Extended(133)},
+      {KEY_F(12), Extended(134)},
+      {KEY_F(13), ""},
+      {KEY_MOUSE, ""},
+      {KEY_RESIZE, ""},
+      {-1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyFromCurses(c.code), c.key) << "code " << c.code;
+}
+
+TEST(TerminalKeysTest, BytesAfterEscapeMakeASequenceOrTheEscapeKey) {
+  const struct {
+    const char* after_escape;
+    EscapeStep step;
+  } cases[] = {
+      {"", EscapeStep::kLoneEscape},
+      {"e", EscapeStep::kLoneEscape},  // Alt-e: Escape, then "e" as a key of its own
+      {"\x1b", EscapeStep::kLoneEscape},
+      {"[", EscapeStep::kNeedMore},
+      {"[1", EscapeStep::kNeedMore},
+      {"[1;5", EscapeStep::kNeedMore},
+      {"[1;5H", EscapeStep::kComplete},
+      {"[15~", EscapeStep::kComplete},
+      {"[?", EscapeStep::kNeedMore},
+      {"[ ", EscapeStep::kNeedMore},
+      {"[A", EscapeStep::kComplete},
+      {"[1\r", EscapeStep::kComplete},  // broken off by a control byte
+      {"O", EscapeStep::kNeedMore},
+      {"OP", EscapeStep::kComplete},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StepAfterEscape(c.after_escape), c.step) << "ESC " << c.after_escape;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// Starsift as a terminal program: its size notice and redraws, colours and glyphs on
+// different terminals and locales, the terminal restored after signals, and its
+// refusals and options. Written to hold whether the first screen is the criteria
+// dialog or, while that is missing, the results screen: both carry the title bar.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pty_harness.h"
+
+namespace {
+
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+constexpr int kRed = 4;
+constexpr int kBrightWhite = 15;
+constexpr char kTitle[] = "Starsift v1.0";
+constexpr int kTitleColumn = 34;  // where the title bar's text begins
+
+std::vector<FileBytes> Collection(const std::string& card_text, int card_count = 1) {
+  std::string titles;
+  for (int card = 1; card <= card_count; ++card) titles += "Card " + std::to_string(card) + "\r\n";
+  return {{"card.inf", std::to_string(card_count) + "\r\n"},
+          {"card.ovv", titles},
+          {"cardra.001", card_text}};
+}
+
+// One card of `blocks` entries rated DUD, which the dialog's initial criteria match:
+// five listed rows each, so more than four fill a page.
+std::vector<FileBytes> DudCollection(int blocks) {
+  std::string card;
+  for (int block = 1; block <= blocks; ++block) {
+    card += "1\r\nRow " + std::to_string(block) + "\r\nRating: DUD\r\n";
+  }
+  return Collection(std::to_string(3 * blocks) + "\r\n" + card);
+}
+
+// Terminal options for a test: the size, TERM and LC_ALL, and the arguments.
+PtyOptions Terminal(int rows, int columns, const char* term = "xterm-256color",
+                    const char* lc_all = "C.UTF-8", std::vector<std::string> arguments = {}) {
+  PtyOptions options;
+  options.rows = rows;
+  options.columns = columns;
+  options.term = term;
+  options.lc_all = lc_all;
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+class TerminalEndToEndTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    StopProgram(program_);
+    RemoveCardDirectory(directory_);
+  }
+
+  void Start(const std::vector<FileBytes>& files, PtyOptions options = {}) {
+    directory_ = MakeCardDirectory(files);
+    ASSERT_FALSE(directory_.empty());
+    options.working_directory = directory_;
+    ASSERT_TRUE(StartProgram(program_, options)) << program_.error;
+  }
+
+  // Gets to the results screen: accepts the criteria dialog with "o" when there is one.
+  void ReachResults() {
+    const Deadline deadline = DeadlineAfter(kDefaultWaitMs);
+    bool accepted = false;
+    while (ScreenRowText(program_, 1).find("Matches in circuit") == std::string::npos &&
+           PumpUntil(program_, deadline)) {
+      if (!accepted && ScreenHasText(program_, "Range:")) {
+        SendText(program_, "o");
+        accepted = true;
+      }
+    }
+    ASSERT_TRUE(ScreenHasText(program_, "Matches in circuit")) << ScreenDump(program_);
+  }
+
+  // While the program runs the terminal is in its own modes: no echo, no line editing.
+  void ExpectProgramModes() {
+    termios modes;
+    ASSERT_TRUE(TerminalModes(program_, modes));
+    EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), 0u);
+  }
+
+  // After the program the terminal is as a shell expects it.
+  void ExpectTerminalRestored() {
+    EXPECT_TRUE(TerminalModesRestored(program_));
+    EXPECT_FALSE(program_.alternate_screen);
+    EXPECT_TRUE(program_.cursor_visible);
+  }
+
+  PtyProgram program_;
+  std::string directory_;
+};
+
+TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
+  Start(DudCollection(1), Terminal(20, 60));
+  ASSERT_TRUE(
+      WaitForRowText(program_, 1, "Starsift needs a terminal of at least 80 × 25; this one is"))
+      << ScreenDump(program_);
+  EXPECT_EQ(ScreenRowText(program_, 2).find("60 × 20 "), 0u) << ScreenDump(program_);
+  EXPECT_FALSE(ScreenHasText(program_, kTitle));
+
+  ResizeTerminal(program_, 25, 80);
+  ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+  EXPECT_TRUE(WaitForCell(program_, 24, 80, ' ', kYellow, kBlue)) << ScreenDump(program_);
+  EXPECT_FALSE(ScreenHasText(program_, "needs a terminal"));
+
+  // Larger: the whole screen again, at the top left. Many terminals reflow or lose
+  // their content on a resize; wiping it here shows that the program draws it all anew.
+  const std::string first_row = ScreenRowText(program_, 1);
+  vterm_input_write(program_.vterm, "\x1b[2J", 4);
+  ResizeTerminal(program_, 30, 100);
+  ASSERT_TRUE(WaitForCell(program_, 25, kTitleColumn, 'S', kBrightWhite, kRed))
+      << ScreenDump(program_);
+  EXPECT_EQ(ScreenColourRuns(program_, 25, 1, 80), "1-80: 15/4");
+  EXPECT_EQ(ScreenRowText(program_, 1).substr(0, first_row.size()), first_row);
+  EXPECT_EQ(ScreenRowText(program_, 26), std::string(100, ' '));
+
+  // Smaller again by one column: the notice is back.
+  ResizeTerminal(program_, 25, 79);
+  EXPECT_TRUE(WaitForText(program_, "this one is 79 × 25")) << ScreenDump(program_);
+  EXPECT_FALSE(ScreenHasText(program_, kTitle));
+}
+
+TEST_F(TerminalEndToEndTest, KeysTypedWhileTooSmallWaitForTheScreen) {
+  Start(DudCollection(1), Terminal(24, 80));
+  ASSERT_TRUE(WaitForText(program_, "this one is 80 × 24")) << ScreenDump(program_);
+  // "c" cancels the dialog, and on the results screen it ends the final wait: either
+  // way it ends the program, but only once the program can be seen.
+  SendText(program_, "c");
+  PumpFor(program_, 300);
+  EXPECT_FALSE(program_.exited) << ScreenDump(program_);
+  EXPECT_TRUE(ScreenHasText(program_, "needs a terminal"));
+
+  ResizeTerminal(program_, 25, 80);
+  EXPECT_EQ(WaitForExit(program_), 0) << ScreenDump(program_);
+}
+
+TEST_F(TerminalEndToEndTest, ColoursFollowTheTerminalsDepth) {
+  const struct {
+    const char* term;
+    // Yellow on blue and the title bar's bright white on red, as libvterm's palette
+    // indexes (ANSI order, 8-15 bright) and bold.
+    int yellow_index;
+    int white_index;
+    bool bold;
+  } cases[] = {
+      {"xterm-256color", 11, 15, false},  // 16 colours and more: real bright colours
+      {"xterm", 3, 7, true},              // 8 colours: bold over the base colour
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    StopProgram(program_);
+    RemoveCardDirectory(directory_);
+    Start(DudCollection(1), Terminal(25, 80, c.term));
+    ASSERT_TRUE(WaitForCell(program_, 25, kTitleColumn, 'S', kBrightWhite, kRed))
+        << ScreenDump(program_);
+    ASSERT_TRUE(WaitForCell(program_, 24, 80, ' ', kYellow, kBlue)) << ScreenDump(program_);
+    const CellLook screen = ScreenCellLook(program_, 24, 80);
+    EXPECT_EQ(screen.foreground_index, c.yellow_index);
+    EXPECT_EQ(screen.background_index, 4);
+    EXPECT_EQ(screen.bold, c.bold);
+    const CellLook title = ScreenCellLook(program_, 25, kTitleColumn);
+    EXPECT_EQ(title.foreground_index, c.white_index);
+    EXPECT_EQ(title.background_index, 1);
+    EXPECT_EQ(title.bold, c.bold);
+  }
+}
+
+TEST_F(TerminalEndToEndTest, WithoutColourTheTitleBarIsInReverseVideo) {
+  Start(DudCollection(1), Terminal(25, 80, "vt100"));
+  ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+  const CellLook title = ScreenCellLook(program_, 25, kTitleColumn);
+  EXPECT_TRUE(title.reverse);
+  EXPECT_EQ(title.foreground, kDefaultColour);
+  const CellLook screen = ScreenCellLook(program_, 24, 80);
+  EXPECT_FALSE(screen.reverse);
+  EXPECT_EQ(screen.background, kDefaultColour);
+}
+
+// Code page 437 bytes from a card file: every glyph in a UTF-8 locale; otherwise lines
+// through the line-drawing set and plain letters, never the raw bytes.
+TEST_F(TerminalEndToEndTest, GlyphsFollowTheLocale) {
+  const struct {
+    const char* lc_all;
+    const char* shown;
+  } cases[] = {
+      {"C.UTF-8", "Café ╔═╗ ↑ ½"},
+      {"C", "Cafe ┌─┐ ^ /"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lc_all);
+    StopProgram(program_);
+    RemoveCardDirectory(directory_);
+    Start(Collection("3\r\n1\r\nCaf\x82 \xC9\xCD\xBB \x18 \xAB\r\nRating: DUD\r\n"),
+          Terminal(25, 80, "xterm-256color", c.lc_all));
+    ReachResults();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(WaitForText(program_, c.shown)) << ScreenDump(program_);
+    EXPECT_TRUE(WaitForText(program_, "────────")) << ScreenDump(program_);  // the rule
+  }
+}
+
+TEST_F(TerminalEndToEndTest, SignalsEndTheProgramWithTheTerminalRestored) {
+  // The crash signals would otherwise leave core files behind.
+  const rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  const struct {
+    const char* name;
+    int signal_number;  // 0: Ctrl-C typed on the keyboard
+    int status;
+  } cases[] = {
+      {"Ctrl-C", 0, 128 + SIGINT},         {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP},    {"SIGSEGV", SIGSEGV, 128 + SIGSEGV},
+      {"SIGABRT", SIGABRT, 128 + SIGABRT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StopProgram(program_);
+    RemoveCardDirectory(directory_);
+    Start(DudCollection(1));
+    ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+    ASSERT_TRUE(program_.alternate_screen);
+    ExpectProgramModes();
+    if (c.signal_number == 0) {
+      SendBytes(program_, "\x03");
+    } else {
+      kill(program_.pid, c.signal_number);
+    }
+    EXPECT_EQ(WaitForExit(program_), c.status) << ScreenDump(program_);
+    ExpectTerminalRestored();
+  }
+}
+
+TEST_F(TerminalEndToEndTest, CtrlCInAPagePauseRestoresTheTerminal) {
+  Start(DudCollection(8));
+  ReachResults();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForText(program_, "Row 4")) << ScreenDump(program_);
+  PumpFor(program_, 200);
+  ASSERT_FALSE(program_.exited);
+  ASSERT_FALSE(ScreenHasText(program_, "Row 5")) << "no page pause:" << ScreenDump(program_);
+  ExpectProgramModes();
+
+  SendBytes(program_, "\x03");
+  EXPECT_EQ(WaitForExit(program_), 128 + SIGINT) << ScreenDump(program_);
+  ExpectTerminalRestored();
+}
+
+// A terminal that goes away ends the program even when its hang-up signal is ignored
+// (as under nohup): reading from it then fails at once, again and again.
+TEST_F(TerminalEndToEndTest, LostTerminalEndsTheProgram) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  sigaction(SIGHUP, &ignore, &before);
+  Start(DudCollection(1));
+  sigaction(SIGHUP, &before, nullptr);
+  ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+
+  close(program_.master);
+  program_.master = -1;
+  int status = 0;
+  pid_t ended = 0;
+  const Deadline deadline = DeadlineAfter(kDefaultWaitMs);
+  while ((ended = waitpid(program_.pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(10 * 1000);
+  }
+  ASSERT_EQ(ended, program_.pid) << "still running after the terminal went away";
+  program_.exited = true;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+}
+
+// A terminal that cannot show the screen is refused with one line, and the options
+// answer without drawing: in neither case does an escape sequence reach the terminal.
+TEST_F(TerminalEndToEndTest, RefusalsAndOptionsLeaveTheTerminalAlone) {
+  const struct {
+    const char* term;
+    std::vector<std::string> arguments;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"dumb", {}, 2, "starsift: the terminal type \"dumb\" cannot move the cursor"},
+      {"no-such-terminal", {}, 2, "starsift: the terminal type \"no-such-terminal\" is unknown"},
+      {"xterm-256color", {"--version"}, 0, kTitle},
+      {"xterm-256color", {"--help"}, 0, "card.inf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term + (c.arguments.empty() ? "" : " " + c.arguments[0]));
+    StopProgram(program_);
+    RemoveCardDirectory(directory_);
+    Start(DudCollection(1), Terminal(25, 80, c.term, "C.UTF-8", c.arguments));
+    EXPECT_EQ(WaitForExit(program_), c.status) << ScreenDump(program_);
+    EXPECT_TRUE(ScreenHasText(program_, c.shown)) << ScreenDump(program_);
+    EXPECT_EQ(program_.output.find('\x1b'), std::string::npos) << program_.output;
+  }
+}
+
+struct DirectRun {
+  int status = -1;  // exit code, 128 + signal, or -1 when it did not end in time
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with standard input from /dev/null and standard output and error
+// into pipes: no terminal at all.
+DirectRun RunWithoutTerminal(const std::vector<std::string>& arguments,
+                             const std::string& directory) {
+  DirectRun run;
+  std::vector<std::string> words = {STARSIFT_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::string term = "TERM=xterm-256color";
+  std::string locale = "LC_ALL=C.UTF-8";
+  char* envp[] = {term.data(), locale.data(), nullptr};
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(err, O_CLOEXEC) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_input = open("/dev/null", O_RDONLY);
+    if (null_input < 0 || dup2(null_input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0 ||
+        chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    close(out[0]);
+    close(err[0]);
+    return run;
+  }
+  const Deadline deadline = DeadlineAfter(kDefaultWaitMs);
+  pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  int open_pipes = 2;
+  while (open_pipes > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (poll(pipes, 2, 50) <= 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (pipes[k].fd < 0 || pipes[k].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t length = read(pipes[k].fd, buffer, sizeof buffer);
+      if (length > 0) {
+        texts[k]->append(buffer, static_cast<std::size_t>(length));
+      } else {
+        close(pipes[k].fd);
+        pipes[k].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const pollfd& pipe : pipes) {
+    if (pipe.fd >= 0) close(pipe.fd);
+  }
+  int status = 0;
+  if (open_pipes > 0) kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  if (open_pipes == 0 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (open_pipes == 0 && WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal) {
+  const std::string directory = MakeCardDirectory(DudCollection(1));
+  ASSERT_FALSE(directory.empty());
+  const std::string usage = "Usage: starsift [--help | --version]\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // exactly, or (when `out_has` is set) a part of it
+    std::vector<std::string> out_has;
+    std::string err;
+  } cases[] = {
+      {{}, 2, "", {}, "starsift: standard input and output must be a terminal\n"},
+      {{"--version"}, 0, "Starsift v1.0\n", {}, ""},
+      {{"--help"},
+       0,
+       "",
+       {usage, "card.inf", "card.ovv", "cardra.001", "  e  Equal", "  l  Less", "  g  Greater",
+        "  b  Between", "  r ", "  a ", "  o  OK", "  c  Cancel", "D U / . * - 0-9 and blank",
+        "Backspace", "Enter", "any key shows the next page"},
+       ""},
+      {{"--bogus"},
+       2,
+       "",
+       {},
+       "starsift: unexpected argument '--bogus'\n" + usage + "Try 'starsift --help'.\n"},
+      {{"-h"},
+       2,
+       "",
+       {},
+       "starsift: unexpected argument '-h'\n" + usage + "Try 'starsift --help'.\n"},
+      {{"--help", "--version"},
+       2,
+       "",
+       {},
+       "starsift: unexpected argument '--version'\n" + usage + "Try 'starsift --help'.\n"},
+      {{"card\x1b[2J"},
+       2,
+       "",
+       {},
+       "starsift: unexpected argument 'card?[2J'\n" + usage + "Try 'starsift --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    std::string name;
+    for (const auto& argument : c.arguments) name += " " + argument;
+    SCOPED_TRACE("starsift" + name);
+    const DirectRun run = RunWithoutTerminal(c.arguments, directory);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    if (c.out_has.empty()) {
+      EXPECT_EQ(run.out, c.out);
+    } else {
+      for (const auto& part : c.out_has) {
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " missing in:\n" << run.out;
+      }
+    }
+  }
+  RemoveCardDirectory(directory);
+}
+
+}  // namespace
