@@ -169,8 +169,9 @@ def special_cards(collection):
              "Zella Venner vs. Edric Crane, Tidegate Arena",
              "Both were counted out in the dark.",
              "Rating: -* 1/2",
-             "1",
+             "2",
              "Dace Lorimer vs. Wren Saltash, Tidegate Arena",
+             "Stopped when the lights failed a second time.",
              "Rating: DUD"],
         # Only an announcement: no rated entry.
         33: ["Saltmarsh Grappling Circuit - Lantern Pavilion, Greywick",
