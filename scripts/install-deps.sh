@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # Makes sure the packages that build and test Starsift are installed (Debian).
 # As root it installs what is missing; otherwise it prints the command to run.
+# With "bench" it also wants Google Benchmark, with "fuzz" clang and its libFuzzer.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev)
+case "${1:-}" in
+  "") ;;
+  bench) packages+=(libbenchmark-dev) ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  *)
+    echo "usage: $0 [bench|fuzz]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -9,6 +9,7 @@ constexpr std::string_view kFileNotFound = "File not found";
 constexpr std::string_view kInputPastEndOfFile = "Input past end of file";
 constexpr std::string_view kSubscriptOutOfRange = "Subscript out of range";
 constexpr std::string_view kPathFileAccessError = "Path/File access error";
+constexpr std::string_view kOutOfMemory = "Out of memory";
 
 // Where a failure happened, shown as "SSSS:OOOO". Each failure site has its own code.
 struct FailureSite {

@@ -1,6 +1,8 @@
 #include "data/card_database.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "common/fatal_error.h"
 #include "common/program_state.h"
@@ -12,6 +14,22 @@ namespace {
 constexpr int kCardsPerFile = 30;
 constexpr FailureSite kNegativeCardCount{0x0001, 0x0040};
 constexpr FailureSite kNegativeLineCount{0x0001, 0x0041};
+constexpr FailureSite kTitlesTooLarge{0x0001, 0x0050};
+constexpr FailureSite kCardTooLarge{0x0001, 0x0051};
+
+// What the titles, and separately one card's lines, may take in memory. A collection at
+// the format's limit (29,970 cards) needs about 3 MiB of titles; a file holding millions
+// of tiny lines would otherwise cost far more memory than its size on disk.
+constexpr std::size_t kTextMemoryBudget = std::size_t{16} << 20;
+
+// Adds a text read from a file to a list, ending the program with "Out of memory" once the
+// list would take more than the budget. Each entry is counted with its own bookkeeping
+// and the room the list keeps for growing.
+void KeepText(std::vector<Text>& list, std::size_t& used, Text text, FailureSite site) {
+  used += 2 * sizeof(Text) + (text.size() > 15 ? text.size() + 1 : 0);
+  if (used > kTextMemoryBudget) FatalErrorStop(kOutOfMemory, site);
+  list.push_back(std::move(text));
+}
 
 struct ReaderState {
   std::int64_t file_number = 1;
@@ -40,8 +58,9 @@ float OpenCardDatabase() {
   g_card_titles.clear();
 
   OpenCardFile("card.ovv");
+  std::size_t used = 0;
   for (std::int64_t i = 1; static_cast<double>(i) <= count; ++i) {
-    g_card_titles.push_back(ReadTextLine());
+    KeepText(g_card_titles, used, ReadTextLine(), kTitlesTooLarge);
   }
   CloseCardFile();
 
@@ -60,8 +79,9 @@ float LoadCardLines(std::int64_t c) {
   const float count = ReadNumberField();
   if (RoundHalfEven(count) <= -1) FatalErrorStop(kSubscriptOutOfRange, kNegativeLineCount);
   g_card_lines.clear();
+  std::size_t used = 0;
   for (std::int64_t j = 1; static_cast<double>(j) <= count; ++j) {
-    g_card_lines.push_back(ReadTextLine());
+    KeepText(g_card_lines, used, ReadTextLine(), kCardTooLarge);
   }
   return count;
 }

@@ -11,12 +11,14 @@ std::string CardTextFileName(std::int64_t file_number);
 
 // Reads the card count N from "card.inf" and N titles from "card.ovv" into the card
 // titles, then opens "cardra.001" (even when N is below 1). Returns N.
-// A count that rounds to -1 or less ends the program with "Subscript out of range".
+// A count that rounds to -1 or less ends the program with "Subscript out of range";
+// titles that would take more than 16 MiB of memory, with "Out of memory".
 float OpenCardDatabase();
 
 // Loads card c into the card lines and returns its line count n. Cards must come in
 // order 1, 2, 3, ...; card 31 is the first of "cardra.002". A count that rounds to -1 or
-// less ends the program with "Subscript out of range".
+// less ends the program with "Subscript out of range"; lines that would take more than
+// 16 MiB of memory, with "Out of memory".
 float LoadCardLines(std::int64_t c);
 
 // Empties the card lines.

@@ -130,6 +130,28 @@ TEST_F(CardDatabaseTest, ReadsCardsLineByLine) {
   }
 }
 
+TEST_F(CardDatabaseTest, MillionsOfTinyLinesEndWithOutOfMemory) {
+  // 300,000 empty lines are a small file but would cost far more in memory.
+  const std::string empty_lines(300000, '\r');
+  WriteFile("card.inf", "1E30\r\n");
+  WriteFile("card.ovv", empty_lines);
+  WriteFile("cardra.001", "");
+  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: Out of memory"});
+
+  ScriptReset();
+  WriteFile("card.inf", "1\r\n");
+  WriteFile("card.ovv", "A\r\n");
+  WriteFile("cardra.001", "1E30\r\n" + empty_lines);
+  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: Out of memory"});
+
+  // A card of 100,000 lines of text still loads.
+  ScriptReset();
+  std::string lines = "100000\r\n";
+  for (int j = 0; j < 100000; ++j) lines += "Aldo Vance vs. Pim Kestrel, Harbor Hall\r\n";
+  WriteFile("cardra.001", lines);
+  ASSERT_EQ(ReadAll().size(), 1u);
+}
+
 TEST_F(CardDatabaseTest, TitlesAreKeptExactly) {
   WriteFile("card.inf", "2\r\n");
   WriteFile("card.ovv", "  \"Gala\", night one \r\nA\nB\r\n");

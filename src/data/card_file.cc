@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "common/fatal_error.h"
@@ -72,6 +74,31 @@ inline void Keep(Text& text, int byte) {
   if (text.size() < kMaxTextLength) text.push_back(static_cast<char>(byte));
 }
 
+// Bytes that need no decision in a text line: everything but NUL, LF, CR and Ctrl-Z.
+constexpr auto kPlainTextByte = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  for (std::size_t special : {0, 10, 13, 26}) plain[special] = false;
+  return plain;
+}();
+
+// Takes the run of plain bytes at the read position into the text in one piece (as far as
+// the text has room). Most of a file is such runs, so lines are not read byte by byte.
+// Returns whether any byte was taken.
+bool TakePlainRun(Text& text) {
+  if (g_file.position == g_file.length && !Refill()) return false;
+  const unsigned char* start = g_file.buffer + g_file.position;
+  const unsigned char* end = g_file.buffer + g_file.length;
+  const unsigned char* run_end = start;
+  while (run_end != end && kPlainTextByte[*run_end]) ++run_end;
+  const auto run = static_cast<std::size_t>(run_end - start);
+  if (run == 0) return false;
+  const std::size_t room = kMaxTextLength - std::min(text.size(), kMaxTextLength);
+  text.append(reinterpret_cast<const char*>(start), std::min(run, room));
+  g_file.position += run;
+  return true;
+}
+
 // The entry of the current directory whose name equals `name` but for letter case.
 std::string FindIgnoringCase(const std::string& name) {
   std::string found;
@@ -122,7 +149,10 @@ Text ReadTextLine() {
   if (PeekByte() == kEndOfFile) FatalErrorStop(kInputPastEndOfFile, kLinePastEnd);
   Text line;
   bool after_lf = false;
-  for (int byte = NextByte(); byte != kEndOfFile; byte = NextByte()) {
+  for (;;) {
+    if (TakePlainRun(line)) after_lf = false;
+    const int byte = NextByte();
+    if (byte == kEndOfFile) break;
     if (byte == kCr && !after_lf) {
       if (PeekByte() == kLf) NextByte();
       break;

@@ -1,0 +1,92 @@
+// The card database over arbitrary file contents, scanned as the main sequence does it
+// with a search that lists every rated entry.
+//
+// The input is cut at each byte 255 into the contents of "card.inf", "card.ovv",
+// "cardra.001", "cardra.002" and "cardra.003", in that order; files the input does not
+// reach are missing. Whatever the files hold, the run must end (normally, through the
+// fatal error stop, or when the offered page-break keys run out) without touching
+// memory it does not own, and every text it holds must fit a text's length. The memory
+// limit of the fuzzer catches anything sized from a count in the files.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/program_state.h"
+#include "common/rounding.h"
+#include "console/console.h"
+#include "console/scripted_backend.h"
+#include "data/card_database.h"
+#include "report/match_listing.h"
+#include "report/results_header.h"
+
+namespace {
+
+constexpr const char* kFileNames[] = {"card.inf", "card.ovv", "cardra.001", "cardra.002",
+                                      "cardra.003"};
+constexpr int kKeyBudget = 20;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+void CheckTexts(const std::vector<Text>& texts, std::size_t file_size) {
+  // Every text read takes at least one byte of its file.
+  if (texts.size() > file_size) Fail("more texts held than the file has bytes");
+  for (const Text& text : texts) {
+    if (text.size() > kMaxTextLength) Fail("a text longer than a text holds");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/starsift-fuzz-XXXXXX";
+  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> files(1);
+  for (std::size_t at = 0; at < size; ++at) {
+    if (data[at] == 0xFF && files.size() < std::size(kFileNames)) {
+      files.emplace_back();
+    } else {
+      files.back().push_back(static_cast<char>(data[at]));
+    }
+  }
+  for (std::size_t f = 0; f < std::size(kFileNames); ++f) {
+    unlink(kFileNames[f]);
+    if (f < files.size()) std::ofstream(kFileNames[f], std::ios::binary) << files[f];
+  }
+  const auto file_size = [&files](std::size_t f) { return f < files.size() ? files[f].size() : 0; };
+
+  ScriptReset();
+  ResetProgramState();
+  ResetCardDatabase();
+  g_search_criteria.mode = SearchMode::AnyRating;
+  ScriptKeys(std::string(kKeyBudget, 'x'));
+  try {
+    SetColours(14, 1);
+    DrawResultsHeader();
+    const float count = OpenCardDatabase();
+    CheckTexts(g_card_titles, file_size(1));
+    for (std::int64_t c = 1; static_cast<double>(c) <= count; ++c) {
+      const float lines = LoadCardLines(c);
+      // Only three card-text files exist, so a fourth is never reached.
+      if (c > 90) Fail("a card was read from a file that does not exist");
+      CheckTexts(g_card_lines, file_size(2 + static_cast<std::size_t>((c - 1) / 30)));
+      ScanCard(c, lines);
+      ReleaseCardLines();
+    }
+  } catch (const ScriptEnded&) {
+    // The fatal error stop, or a listing longer than the keys offered.
+  }
+  ResetCardDatabase();
+  return 0;
+}

@@ -1,0 +1,155 @@
+// The two reading rules over arbitrary file contents, checked step by step against a
+// plain model of the rules that works on the whole file in memory.
+//
+// The first input byte chooses, bit by bit, which rule each read uses. A second byte of
+// 255 makes the file begin with one long line that puts the reader's 64 KiB buffer
+// boundary in the middle of the rest, so that lines and number fields cross it at every
+// alignment as the input's length varies (rarely, as such a run is slow). The rest of the
+// input is the file. The end of the file stops the program through the fatal error stop;
+// the model must expect that at exactly the same read.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "common/numeric_value.h"
+#include "common/program_state.h"
+#include "common/rounding.h"
+#include "console/screen.h"
+#include "console/scripted_backend.h"
+#include "data/card_file.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr const char* kFileName = "card.txt";
+
+[[noreturn]] void Fail(const char* what, std::size_t read_number) {
+  std::fprintf(stderr, "%s (read %zu)\n", what, read_number);
+  std::abort();
+}
+
+// The file as the reader sees it: everything before the first byte 26.
+struct Model {
+  std::string_view bytes;
+  std::size_t at = 0;
+
+  bool AtEnd() const { return at == bytes.size(); }
+  int Peek() const { return AtEnd() ? -1 : static_cast<unsigned char>(bytes[at]); }
+
+  static void Keep(std::string& text, char c) {
+    if (text.size() < kMaxTextLength) text.push_back(c);
+  }
+
+  // False at the end of the file before the line's first byte.
+  bool ReadLine(std::string& line) {
+    if (AtEnd()) return false;
+    line.clear();
+    bool after_lf = false;
+    while (!AtEnd()) {
+      const char c = bytes[at++];
+      if (c == '\r' && !after_lf) {
+        if (Peek() == '\n') ++at;
+        return true;
+      }
+      if (c == '\0') continue;
+      Keep(line, c);
+      after_lf = c == '\n';
+    }
+    return true;
+  }
+
+  bool ReadNumber(float& value) {
+    while (Peek() == ' ') ++at;
+    if (AtEnd()) return false;
+    std::string field;
+    bool after_lf = false;
+    int ended_by = -1;
+    while (!AtEnd()) {
+      const char c = bytes[at++];
+      if ((c == '\r' && !after_lf) || c == ',' || c == ' ') {
+        ended_by = c;
+        break;
+      }
+      Keep(field, c);
+      after_lf = c == '\n';
+    }
+    if (ended_by == '\r' && Peek() == '\n') ++at;
+    if (ended_by == ' ') {
+      while (Peek() == ' ') ++at;
+      if (Peek() == ',') {
+        ++at;
+      } else if (Peek() == '\r') {
+        ++at;
+        if (Peek() == '\n') ++at;
+      }
+    }
+    value = ToSingle(NumericValue(field));
+    return true;
+  }
+};
+
+bool ScreenShows(std::string_view message) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (RowText(row).find(message) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/starsift-fuzz-XXXXXX";
+  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned choice = data[0];
+  const bool across_boundary = size >= 2 && data[1] == 0xFF;
+  const std::size_t skipped = across_boundary ? 2 : 1;
+  std::string contents(reinterpret_cast<const char*>(data) + skipped, size - skipped);
+  if (across_boundary) {
+    const std::size_t before_boundary = kBufferSize - contents.size() / 2;
+    contents = std::string(before_boundary - 2, 'x') + "\r\n" + contents;
+  }
+  std::ofstream(kFileName, std::ios::binary | std::ios::trunc) << contents;
+
+  Model model{contents};
+  model.bytes = model.bytes.substr(0, model.bytes.find('\x1a'));
+
+  ScriptReset();
+  ResetProgramState();
+  OpenCardFile(kFileName);
+  std::size_t reads = 0;
+  bool model_read = true;  // whether the model found something for the latest read
+  try {
+    for (;; ++reads) {
+      if (((choice >> (reads % 7)) & 1) != 0) {
+        std::string expected;
+        model_read = model.ReadLine(expected);
+        const Text line = ReadTextLine();
+        if (!model_read) Fail("a line was read past the end of the file", reads);
+        if (line != expected) Fail("the line differs from the model", reads);
+      } else {
+        float expected = 0;
+        model_read = model.ReadNumber(expected);
+        const float value = ReadNumberField();
+        if (!model_read) Fail("a number was read past the end of the file", reads);
+        if (!(value == expected)) Fail("the number differs from the model", reads);
+      }
+    }
+  } catch (const ScriptEnded&) {
+    // The fatal error stop waits for a key, which a fuzz run never gives.
+    if (model_read) Fail("the reader stopped before the end of the file", reads);
+    if (!ScreenShows("Input past end of file")) Fail("the stop gave another message", reads);
+  }
+  CloseCardFile();
+  return 0;
+}
