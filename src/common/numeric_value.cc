@@ -3,10 +3,14 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// Whole numbers of up to this many digits are exact in a double.
+constexpr int kExactDigits = 15;
 
 bool IsSkipped(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -68,10 +72,13 @@ double NumericValue(std::string_view text) {
   }
   bool seen_digit = false;
   bool seen_point = false;
+  int digits = 0;
+  std::int64_t whole = 0;
   for (; i < text.size(); i = NextKept(text, i + 1)) {
     const char c = text[i];
     if (IsDigit(c)) {
       seen_digit = true;
+      if (++digits <= kExactDigits) whole = whole * 10 + (c - '0');
     } else if (c == '.' && !seen_point) {
       seen_point = true;
     } else {
@@ -80,7 +87,14 @@ double NumericValue(std::string_view text) {
     clean.push_back(c);
   }
   if (!seen_digit) return 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  const bool exponent_follows =
+      i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd');
+  // Counts are short whole numbers, which a double holds exactly: no need for strtod.
+  if (!seen_point && !exponent_follows && digits <= kExactDigits) {
+    const auto value = static_cast<double>(whole);
+    return first == '-' ? -value : value;
+  }
+  if (exponent_follows) {
     std::size_t j = NextKept(text, i + 1);
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) {

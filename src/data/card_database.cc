@@ -25,6 +25,17 @@ constexpr std::size_t kTextMemoryBudget = std::size_t{16} << 20;
 // Adds a text read from a file to a list, ending the program with "Out of memory" once the
 // list would take more than the budget. Each entry is counted with its own bookkeeping
 // and the room the list keeps for growing.
+// The texts of released cards, kept for their storage so that loading the next card
+// does not allocate every line anew.
+std::vector<Text> g_spare_lines;
+
+Text SpareText() {
+  if (g_spare_lines.empty()) return Text();
+  Text text = std::move(g_spare_lines.back());
+  g_spare_lines.pop_back();
+  return text;
+}
+
 void KeepText(std::vector<Text>& list, std::size_t& used, Text text, FailureSite site) {
   used += 2 * sizeof(Text) + (text.size() > 15 ? text.size() + 1 : 0);
   if (used > kTextMemoryBudget) FatalErrorStop(kOutOfMemory, site);
@@ -81,16 +92,20 @@ float LoadCardLines(std::int64_t c) {
   g_card_lines.clear();
   std::size_t used = 0;
   for (std::int64_t j = 1; static_cast<double>(j) <= count; ++j) {
-    KeepText(g_card_lines, used, ReadTextLine(), kCardTooLarge);
+    Text line = SpareText();
+    ReadTextLineInto(line);
+    KeepText(g_card_lines, used, std::move(line), kCardTooLarge);
   }
   return count;
 }
 
 void ReleaseCardLines() {
+  for (Text& line : g_card_lines) g_spare_lines.push_back(std::move(line));
   g_card_lines.clear();
 }
 
 void ResetCardDatabase() {
   CloseCardFile();
+  g_spare_lines.clear();
   g_reader = ReaderState{};
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "common/fatal_error.h"
 #include "common/numeric_value.h"
@@ -82,6 +84,14 @@ constexpr auto kPlainTextByte = [] {
   return plain;
 }();
 
+// Whether any of the eight bytes of a word is below 27, so that it may be NUL, LF, CR or
+// Ctrl-Z; text bytes are almost all above.
+inline bool MayHoldSpecial(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  return ((word - kOnes * 27) & ~word & kHighBits) != 0;
+}
+
 // Takes the run of plain bytes at the read position into the text in one piece (as far as
 // the text has room). Most of a file is such runs, so lines are not read byte by byte.
 // Returns whether any byte was taken.
@@ -90,7 +100,15 @@ bool TakePlainRun(Text& text) {
   const unsigned char* start = g_file.buffer + g_file.position;
   const unsigned char* end = g_file.buffer + g_file.length;
   const unsigned char* run_end = start;
-  while (run_end != end && kPlainTextByte[*run_end]) ++run_end;
+  for (;;) {
+    // Eight bytes at a time while none of them can be special.
+    std::uint64_t word;
+    while (end - run_end >= 8 && (std::memcpy(&word, run_end, 8), !MayHoldSpecial(word))) {
+      run_end += 8;
+    }
+    if (run_end == end || !kPlainTextByte[*run_end]) break;
+    ++run_end;
+  }
   const auto run = static_cast<std::size_t>(run_end - start);
   if (run == 0) return false;
   const std::size_t room = kMaxTextLength - std::min(text.size(), kMaxTextLength);
@@ -146,8 +164,14 @@ void CloseCardFile() {
 }
 
 Text ReadTextLine() {
-  if (PeekByte() == kEndOfFile) FatalErrorStop(kInputPastEndOfFile, kLinePastEnd);
   Text line;
+  ReadTextLineInto(line);
+  return line;
+}
+
+void ReadTextLineInto(Text& line) {
+  if (PeekByte() == kEndOfFile) FatalErrorStop(kInputPastEndOfFile, kLinePastEnd);
+  line.clear();
   bool after_lf = false;
   for (;;) {
     if (TakePlainRun(line)) after_lf = false;
@@ -161,7 +185,6 @@ Text ReadTextLine() {
     Keep(line, byte);
     after_lf = byte == kLf;
   }
-  return line;
 }
 
 float ReadNumberField() {

@@ -23,6 +23,9 @@ void CloseCardFile();
 // At the end of the file before the line's first byte: "Input past end of file".
 Text ReadTextLine();
 
+// ReadTextLine into an existing text, reusing its storage.
+void ReadTextLineInto(Text& line);
+
 // Reads one number field: leading blanks skipped, then up to the first comma, blank or CR
 // (LFs, and a CR right after them, do not end it). After a CR an LF is consumed; after a
 // blank, further blanks and then one comma or one CR (with its LF). The value is

@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using CardFileTest = CardDirectoryTest;
 
 struct ReadCase {
@@ -33,6 +34,11 @@ TEST_F(CardFileTest, ReadsLinesAndNumbersByteForByte) {
       {"CR after a run of LFs is text", "a\n\n\rb\r", "L", {"a\n\n\rb"}},
       {"CR CR gives an empty line", "a\r\rb", "LLL", {"a", "", "b"}},
       {"NUL bytes are dropped", string("a\0b\r\n", 5), "L", {"ab"}},
+      {"control bytes inside long runs",
+       "abcdefgh\tijklmnop\x1bqrstuvwxyz0123\0"
+       "45\r\n"s,
+       "L",
+       {"abcdefgh\tijklmnop\x1bqrstuvwxyz012345"}},
       {"Ctrl-Z ends the file",
        "a\r\nb\x1A"
        "c\r\n",
