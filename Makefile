@@ -34,7 +34,7 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
 
 # --- Benchmarks and fuzzing ---
 #   make bench   benchmarks: hot paths (Google Benchmark) and the whole program on a
