@@ -51,6 +51,10 @@ TEST(NumericValueTest, ReadsTheNumberATextBeginsWith) {
       {"&", 0},
       {"&HG", 0},
       {"2.0000001", 2.0000001},
+      {"123456789012345", 123456789012345.0},
+      {"-000000000000042", -42},
+      {"12345678901234567", 12345678901234567.0},
+      {"9007199254740993", 9007199254740993.0},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << "text: \"" << c.text << "\"";
