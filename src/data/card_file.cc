@@ -174,7 +174,15 @@ void ReadTextLineInto(Text& line) {
   line.clear();
   bool after_lf = false;
   for (;;) {
-    if (TakePlainRun(line)) after_lf = false;
+    if (TakePlainRun(line)) {
+      after_lf = false;
+      // The usual line end, CR LF, taken in one step.
+      if (g_file.length - g_file.position >= 2 && g_file.buffer[g_file.position] == kCr &&
+          g_file.buffer[g_file.position + 1] == kLf) {
+        g_file.position += 2;
+        return;
+      }
+    }
     const int byte = NextByte();
     if (byte == kEndOfFile) break;
     if (byte == kCr && !after_lf) {

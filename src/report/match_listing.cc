@@ -1,6 +1,7 @@
 #include "report/match_listing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "common/numeric_value.h"
@@ -22,7 +23,8 @@ std::int64_t WholeCountUpTo(float limit) {
 }
 
 bool IsRatingLine(const Text& line) {
-  return line.compare(0, kRatingPrefix.size(), kRatingPrefix) == 0;
+  return line.size() >= kRatingPrefix.size() &&
+         std::memcmp(line.data(), kRatingPrefix.data(), kRatingPrefix.size()) == 0;
 }
 
 // Lists the match entry of the block whose body is lines first..last.
