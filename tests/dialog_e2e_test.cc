@@ -72,10 +72,8 @@ class DialogEndToEndTest : public testing::Test {
     directory_ = MakeCardDirectory(files);
     ASSERT_FALSE(directory_.empty());
     ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
-    ASSERT_TRUE(WaitForRowText(program_, 7, "Range:")) << ScreenDump(program_);
-    // The dialog is complete once its shadow's last cell and the title bar's last cell
-    // stand (the terminal receives the rows from the top down).
-    ASSERT_TRUE(WaitForCell(program_, 16, 61, U'█', 0, 1)) << ScreenDump(program_);
+    ASSERT_TRUE(WaitForDialog(program_)) << ScreenDump(program_);
+    // The title bar's last cell comes last of all.
     ASSERT_TRUE(WaitForCell(program_, 25, 80, ' ', 15, 4)) << ScreenDump(program_);
   }
 

@@ -31,22 +31,6 @@ std::string Repeated(const std::string& text, int times) {
   return out;
 }
 
-// Gets past the criteria dialog, whichever one the program has: the real dialog (its
-// frame shows "Range:") is accepted with "o"; without it the results come at once.
-// True once the results caption stands on row 1.
-bool ReachResults(PtyProgram& program) {
-  Deadline deadline = DeadlineAfter(kDefaultWaitMs);
-  bool accepted = false;
-  do {
-    if (ScreenRowText(program, 1).starts_with("Matches in circuit")) return true;
-    if (!accepted && ScreenHasText(program, "Range:")) {
-      SendText(program, "o");
-      accepted = true;
-    }
-  } while (PumpUntil(program, deadline));
-  return false;
-}
-
 // The fatal error stop pauses and throws away keys typed meanwhile before it waits for
 // one: press a key now and then until the program ends. Returns its exit status.
 int PressKeysUntilExit(PtyProgram& program) {
@@ -124,7 +108,7 @@ TEST_F(FoundationTest, StartsInYellowOnBlue) {
 
 TEST_F(FoundationTest, ReadsCollectionAndEndsOnAnyKeyWithTerminalRestored) {
   Start(SmallCollection());
-  ASSERT_TRUE(ReachResults(program_)) << ScreenDump(program_);
+  ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
   ASSERT_TRUE(WaitForRowText(program_, 25, "Starsift v1.0")) << ScreenDump(program_);
   ASSERT_TRUE(WaitForCell(program_, 2, 80, U'─', kCyan, kBlue)) << ScreenDump(program_);
   EXPECT_TRUE(ScreenRowText(program_, 1).starts_with(kDudCaption)) << ScreenDump(program_);
@@ -163,7 +147,7 @@ TEST_F(FoundationTest, ReadFailureShowsFatalErrorAndExitsWithStatusOne) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Start(test.files);
-    ASSERT_TRUE(ReachResults(program_)) << ScreenDump(program_);
+    ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
     ASSERT_TRUE(WaitForText(program_, kHitAnyKey)) << ScreenDump(program_);
 
     int row = RowWith(program_, test.message);
@@ -185,7 +169,7 @@ TEST_F(FoundationTest, ReadFailureShowsFatalErrorAndExitsWithStatusOne) {
 // through and the program ends normally.
 TEST_F(FoundationTest, SampleCollectionReadsToTheEnd) {
   ASSERT_TRUE(StartProgram(program_, {.working_directory = SampleDirectory()})) << program_.error;
-  ASSERT_TRUE(ReachResults(program_)) << ScreenDump(program_);
+  ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
   for (int page = 0; page < 100 && !program_.exited; ++page) {
     ASSERT_TRUE(WaitForRowText(program_, 25, "Starsift v1.0")) << ScreenDump(program_);
     PumpFor(program_, 50);

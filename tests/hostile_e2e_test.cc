@@ -45,8 +45,7 @@ class HostileFilesTest : public testing::Test {
     directory_ = MakeCardDirectory(files);
     ASSERT_FALSE(directory_.empty());
     ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
-    ASSERT_TRUE(WaitForRowText(program_, 7, "Range:")) << ScreenDump(program_);
-    SendText(program_, "o");
+    ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
   }
 
   // Waits until rows 3 onwards show the listed lines (as glyphs) over blank rows.

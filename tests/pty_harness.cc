@@ -387,6 +387,17 @@ bool WaitForRowText(PtyProgram& program, int row, std::string_view text, int mil
   return RowContains(program, row, text);
 }
 
+bool WaitForDialog(PtyProgram& program, int milliseconds) {
+  return WaitForRowText(program, 7, "Range:", milliseconds) &&
+         WaitForRowText(program, 25, "Starsift v1.0", milliseconds);
+}
+
+bool AcceptDialog(PtyProgram& program, int milliseconds) {
+  if (!WaitForDialog(program, milliseconds)) return false;
+  SendText(program, "o");
+  return WaitForRowText(program, 1, "Matches in circuit", milliseconds);
+}
+
 bool WaitForCell(PtyProgram& program, int row, int column, std::uint32_t glyph, int foreground,
                  int background, int milliseconds) {
   auto matches = [&] {

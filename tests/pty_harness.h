@@ -150,6 +150,12 @@ bool WaitForBells(PtyProgram& program, int count, int milliseconds = kDefaultWai
 // Waits until the program has left (or entered) the alternate screen.
 bool WaitForAlternateScreen(PtyProgram& program, bool active, int milliseconds = kDefaultWaitMs);
 
+// Waits until the criteria dialog stands in full: its frame on row 7 and the title bar,
+// which the terminal receives last since rows arrive from the top down.
+bool WaitForDialog(PtyProgram& program, int milliseconds = kDefaultWaitMs);
+// Waits for the dialog, accepts its criteria with "o" and waits for the results caption.
+bool AcceptDialog(PtyProgram& program, int milliseconds = kDefaultWaitMs);
+
 // Waits for the program to end and returns its exit status (exit code, or 128 + signal);
 // -1 when it is still running at the deadline. Drains the remaining output first.
 int WaitForExit(PtyProgram& program, int milliseconds = kDefaultWaitMs);

@@ -44,8 +44,7 @@ class ReportEndToEndTest : public testing::Test {
     directory_ = MakeCardDirectory(CollectionFiles(cards));
     ASSERT_FALSE(directory_.empty());
     ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
-    ASSERT_TRUE(WaitForRowText(program_, 7, "Range:")) << ScreenDump(program_);
-    SendText(program_, "o");
+    ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
     ASSERT_TRUE(WaitForRowText(program_, 1, kCaption)) << ScreenDump(program_);
   }
 

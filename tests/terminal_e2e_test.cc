@@ -70,19 +70,7 @@ class TerminalEndToEndTest : public testing::Test {
     ASSERT_TRUE(StartProgram(program_, options)) << program_.error;
   }
 
-  // Gets to the results screen: accepts the criteria dialog with "o" when there is one.
-  void ReachResults() {
-    const Deadline deadline = DeadlineAfter(kDefaultWaitMs);
-    bool accepted = false;
-    while (ScreenRowText(program_, 1).find("Matches in circuit") == std::string::npos &&
-           PumpUntil(program_, deadline)) {
-      if (!accepted && ScreenHasText(program_, "Range:")) {
-        SendText(program_, "o");
-        accepted = true;
-      }
-    }
-    ASSERT_TRUE(ScreenHasText(program_, "Matches in circuit")) << ScreenDump(program_);
-  }
+  void ReachResults() { ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_); }
 
   // While the program runs the terminal is in its own modes: no echo, no line editing.
   void ExpectProgramModes() {
@@ -107,6 +95,8 @@ TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
   ASSERT_TRUE(
       WaitForRowText(program_, 1, "Starsift needs a terminal of at least 80 × 25; this one is"))
       << ScreenDump(program_);
+  // The notice's second row may still be on its way.
+  WaitForRowText(program_, 2, "60 × 20 ");
   EXPECT_EQ(ScreenRowText(program_, 2).find("60 × 20 "), 0u) << ScreenDump(program_);
   EXPECT_FALSE(ScreenHasText(program_, kTitle));
 
