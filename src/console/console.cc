@@ -88,8 +88,18 @@ Text PollKey() {
   return BackendPollKey();
 }
 
+Text ExtendedKey(int scan_code) {
+  Text key(1, '\0');
+  key.push_back(static_cast<char>(scan_code));
+  return key;
+}
+
 void Tone(float frequency, float ticks) {
   BackendTone(frequency, ticks);
+}
+
+void RefusalTone() {
+  Tone(1000, 0.5f);
 }
 
 void Pause(int milliseconds) {

@@ -37,8 +37,14 @@ int CursorRow();
 // 0 and the PC scan code. Shows what changed on the screen first.
 Text PollKey();
 
+// The two-character key text of an extended key: 0 and its PC scan code.
+Text ExtendedKey(int scan_code);
+
 // Sounds the tone of a refused key (the program only uses 1000 Hz for 0.5 clock ticks).
 void Tone(float frequency, float ticks);
+
+// The refusal: one short tone of 1000 Hz for half a clock tick.
+void RefusalTone();
 
 // Shows the screen and waits the given time, keeping the keys typed meanwhile.
 void Pause(int milliseconds);

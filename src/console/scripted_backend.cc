@@ -32,12 +32,6 @@ void ScriptKey(const Text& key) {
   g_keys.emplace_back(key);
 }
 
-Text ExtendedKey(int scan_code) {
-  Text key(1, '\0');
-  key.push_back(static_cast<char>(scan_code));
-  return key;
-}
-
 void ScriptIdle() {
   g_keys.emplace_back(std::nullopt);
 }

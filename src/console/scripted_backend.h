@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "console/console.h"
 
 struct ScriptEnded {};
 
@@ -23,9 +24,6 @@ void ScriptKeys(std::string_view typed);
 
 // Queues one key as PollKey gives it, such as ExtendedKey(72) for Up.
 void ScriptKey(const Text& key);
-
-// The two-character text of an extended key with the given PC scan code.
-Text ExtendedKey(int scan_code);
 
 // Marks a moment with no key waiting: the poll that reaches it answers the empty text,
 // and the keys queued after it come later. Draining the waiting keys stops here.

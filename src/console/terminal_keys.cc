@@ -2,15 +2,7 @@
 
 #include <curses.h>
 
-namespace {
-
-Text Extended(int scan_code) {
-  Text key(1, '\0');
-  key.push_back(static_cast<char>(scan_code));
-  return key;
-}
-
-}  // namespace
+#include "console/console.h"
 
 Text KeyFromCurses(int code) {
   switch (code) {
@@ -23,35 +15,35 @@ Text KeyFromCurses(int code) {
     case 8:
       return Text(1, '\b');
     case KEY_HOME:
-      return Extended(71);
+      return ExtendedKey(71);
     case KEY_UP:
-      return Extended(72);
+      return ExtendedKey(72);
     case KEY_PPAGE:
-      return Extended(73);
+      return ExtendedKey(73);
     case KEY_LEFT:
-      return Extended(75);
+      return ExtendedKey(75);
     case KEY_RIGHT:
-      return Extended(77);
+      return ExtendedKey(77);
     case KEY_END:
-      return Extended(79);
+      return ExtendedKey(79);
     case KEY_DOWN:
-      return Extended(80);
+      return ExtendedKey(80);
     case KEY_NPAGE:
-      return Extended(81);
+      return ExtendedKey(81);
     case KEY_IC:
-      return Extended(82);
+      return ExtendedKey(82);
     case KEY_DC:
-      return Extended(83);
+      return ExtendedKey(83);
     case KEY_BTAB:
-      return Extended(15);
+      return ExtendedKey(15);
     case KEY_F(11):
-      return Extended(133);
+      return ExtendedKey(133);
     case KEY_F(12):
-      return Extended(134);
+      return ExtendedKey(134);
     default:
       break;
   }
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return Extended(59 + (code - KEY_F(1)));
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return ExtendedKey(59 + (code - KEY_F(1)));
   if (code >= 0 && code <= 255) return Text(1, static_cast<char>(code));
   return Text();
 }

@@ -12,10 +12,6 @@
 
 namespace {
 
-void RefuseKey() {
-  Tone(1000, 0.5f);
-}
-
 // Shows a box's flag in its mark cell: "X" when on, a blank when off.
 void WriteMark(int row_offset, int flag) {
   SetColours(0, 7);
@@ -34,7 +30,7 @@ void ToggleBox(int& box, int row_offset, int other, int another) {
   CriteriaFlags& flags = g_criteria_flags;
   // Switching off the only box on would leave none.
   if (other == 0 && another == 0 && flags.between == 0) {
-    RefuseKey();
+    RefusalTone();
     return;
   }
   if (flags.between == 1) SetFlag(flags.between, 0, kBetweenMarkRowOffset);
@@ -135,7 +131,7 @@ void ToggleGreater() {
 
 void SelectBetween() {
   if (g_criteria_flags.between == 1) {
-    RefuseKey();
+    RefusalTone();
     return;
   }
   TurnBetweenOn();

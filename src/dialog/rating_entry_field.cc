@@ -18,10 +18,6 @@ constexpr std::string_view kAcceptedCharacters = ".DU/ *-0123456789";
 const Text kEnter = "\r";
 const Text kBackspace = "\b";
 
-void RefuseKey() {
-  Tone(1000, 0.5f);
-}
-
 bool IsAcceptedCharacter(const Text& key) {
   return key.size() == 1 && kAcceptedCharacters.find(key[0]) != std::string_view::npos;
 }
@@ -74,19 +70,19 @@ Text EditRatingField(Text text, int origin_row, int origin_column, int row_offse
     key = PollKey();
     if (key == kBackspace) {
       if (text.empty()) {
-        RefuseKey();
+        RefusalTone();
       } else {
         text.pop_back();
       }
     } else if (IsAcceptedCharacter(key)) {
       if (text.size() >= kWidth) {
-        RefuseKey();
+        RefusalTone();
       } else {
         text += key;
       }
     } else if (key == kEnter) {
       if (!FieldTextPasses(text)) {
-        RefuseKey();
+        RefusalTone();
         key.clear();
       }
     }
