@@ -88,7 +88,7 @@ TEST_F(DialogEndToEndTest, TypicalRunListsRatingsOfThreeStarsOrFewer) {
     SCOPED_TRACE(row);
     EXPECT_EQ(ScreenRowText(program_, row),
               std::string(14, ' ') + kDialogPicture[row - 6] + std::string(15, ' '));
-    EXPECT_EQ(ColourRuns(program_, row), kDialogColours[row - 6]);
+    EXPECT_EQ(ColourRuns(program_, row), kDialogColourRuns[row - 6]);
   }
   EXPECT_EQ(TrimmedRow(program_, 25), std::string(33, ' ') + "Starsift v1.0");
   EXPECT_EQ(ScreenColourRuns(program_, 25), "1-80: 15/4");

@@ -20,8 +20,7 @@ void RunMainSequence() {
     ScanCard(c, line_count);
     ReleaseCardLines();
   }
-  while (PollKey().empty()) {
-  }
+  WaitKey();
   ClearScreen();
   EndProgram(0);
 }

@@ -28,10 +28,8 @@ void FatalErrorStop(std::string_view message, FailureSite site) {
   PrintLine("");
   PrintText("Hit any key to return to system");
   Pause(kPauseMilliseconds);
-  while (!PollKey().empty()) {
-  }
-  while (PollKey().empty()) {
-  }
+  DiscardTypedKeys();
+  WaitKey();
   PrintLine("");
   // A failure must not look like success to whoever started the program.
   EndProgram(1);

@@ -47,6 +47,10 @@ void SetColours(int foreground, int background) {
   g_screen.background = background & 7;
 }
 
+void SetColours(Colours colours) {
+  SetColours(colours.foreground, colours.background);
+}
+
 void ClearScreen() {
   const Cell blank{' ', static_cast<std::uint8_t>(g_screen.foreground),
                    static_cast<std::uint8_t>(g_screen.background)};
@@ -83,9 +87,13 @@ int CursorRow() {
   return g_screen.row < kScrollRows ? g_screen.row + 1 : kScrollRows;
 }
 
-Text PollKey() {
+Text WaitKey() {
   BackendShow(g_screen);
-  return BackendPollKey();
+  return BackendWaitKey();
+}
+
+void DiscardTypedKeys() {
+  BackendDiscardKeys();
 }
 
 Text ExtendedKey(int scan_code) {

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "console/colours.h"
 
 // Opens the backend. Call once before anything is drawn.
 void OpenConsole();
 
 // Colours for later output: foreground 0-15, background 0-7.
 void SetColours(int foreground, int background);
+void SetColours(Colours colours);
 
 // All 25 rows blank in the current colours; cursor to row 1, column 1.
 void ClearScreen();
@@ -32,10 +34,14 @@ void TabToColumn(int column);
 // The cursor's row; in the pending state after column 80, the row the next character goes to.
 int CursorRow();
 
-// Never waits for long: the empty text when no key is waiting, otherwise the oldest key,
-// as one character (Enter 13, Backspace 8) or, for an extended key, two characters:
-// 0 and the PC scan code. Shows what changed on the screen first.
-Text PollKey();
+// Shows what changed on the screen, then sleeps until a key is typed and returns the
+// oldest one: one character (Enter 13, Backspace 8, letters as typed) or, for an extended
+// key, two characters: 0 and the PC scan code. A stop request (Ctrl-C, SIGTERM, SIGHUP,
+// a lost terminal) ends the program from inside the wait.
+Text WaitKey();
+
+// Throws away the keys typed and not yet read.
+void DiscardTypedKeys();
 
 // The two-character key text of an extended key: 0 and its PC scan code.
 Text ExtendedKey(int scan_code);

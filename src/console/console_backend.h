@@ -10,9 +10,11 @@ void BackendOpen();
 // Brings the shown screen up to date with the cell screen.
 void BackendShow(const Screen& screen);
 
-// The oldest waiting key in the form PollKey gives, or the empty text; may wait a few
-// milliseconds when none is waiting.
-Text BackendPollKey();
+// Sleeps until a key is typed and returns the oldest one, in the form WaitKey gives.
+Text BackendWaitKey();
+
+// Drops the keys typed and not yet read.
+void BackendDiscardKeys();
 
 void BackendTone(float frequency, float ticks);
 

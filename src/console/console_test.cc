@@ -147,14 +147,22 @@ TEST_F(ConsoleTest, ColoursApplyToLaterOutputOnly) {
   EXPECT_EQ(g_screen.background, 1);
 }
 
-TEST_F(ConsoleTest, PollKeyGivesQueuedKeysOnceAndEndsTheScriptWhenNoneAreLeft) {
+TEST_F(ConsoleTest, WaitKeyGivesQueuedKeysOnceAndEndsTheScriptWhenNoneAreLeft) {
   ScriptKeys("e");
+  ScriptIdle();
   ScriptKey(ExtendedKey(72));
   ScriptIdle();
-  EXPECT_EQ(PollKey(), "e");
-  EXPECT_EQ(PollKey(), std::string("\0H", 2));
-  EXPECT_EQ(PollKey(), "");
-  EXPECT_THROW(PollKey(), ScriptEnded);
+  EXPECT_EQ(WaitKey(), "e");
+  EXPECT_EQ(WaitKey(), std::string("\0H", 2));
+  EXPECT_THROW(WaitKey(), ScriptEnded);
+}
+
+TEST_F(ConsoleTest, DiscardTypedKeysDropsTheKeysTypedAheadOnly) {
+  ScriptKeys("ab");
+  ScriptIdle();
+  ScriptKeys("c");
+  DiscardTypedKeys();
+  EXPECT_EQ(WaitKey(), "c");
 }
 
 }  // namespace

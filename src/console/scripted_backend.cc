@@ -58,11 +58,17 @@ void BackendShow(const Screen&) {
   ++g_shows;
 }
 
-Text BackendPollKey() {
+Text BackendWaitKey() {
+  // The user paused and then typed on: idle marks are passed over.
+  while (!g_keys.empty() && !g_keys.front().has_value()) g_keys.pop_front();
   if (g_keys.empty()) throw ScriptEnded{};
-  std::optional<Text> key = g_keys.front();
+  Text key = *g_keys.front();
   g_keys.pop_front();
-  return key.value_or(Text());
+  return key;
+}
+
+void BackendDiscardKeys() {
+  while (!g_keys.empty() && g_keys.front().has_value()) g_keys.pop_front();
 }
 
 void BackendTone(float, float) {

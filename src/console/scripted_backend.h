@@ -1,7 +1,7 @@
 // The console backend for tests: keys are queued in advance, the cell screen is read
 // directly (screen.h), and tones and pauses are counted.
 //
-// When a wait finds no keys left the script is over: PollKey throws ScriptEnded, which
+// When a wait finds no keys left the script is over: WaitKey throws ScriptEnded, which
 // ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
 #pragma once
 
@@ -22,11 +22,11 @@ void ScriptReset();
 // Queues one key per byte of the text ("\r" is Enter, "\b" Backspace).
 void ScriptKeys(std::string_view typed);
 
-// Queues one key as PollKey gives it, such as ExtendedKey(72) for Up.
+// Queues one key as WaitKey gives it, such as ExtendedKey(72) for Up.
 void ScriptKey(const Text& key);
 
-// Marks a moment with no key waiting: the poll that reaches it answers the empty text,
-// and the keys queued after it come later. Draining the waiting keys stops here.
+// Marks a moment with no key waiting: the keys queued before it were typed ahead, those
+// after it come later. DiscardTypedKeys drops keys up to the mark; WaitKey passes over it.
 void ScriptIdle();
 
 // Keys still queued (idle marks not counted).
@@ -34,5 +34,5 @@ int ScriptedKeysLeft();
 
 int ScriptedTones();
 int ScriptedPauses();
-// How often the screen was shown (each PollKey, Pause and EndProgram shows it).
+// How often the screen was shown (each WaitKey, Pause and EndProgram shows it).
 int ScriptedShows();

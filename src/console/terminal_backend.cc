@@ -363,7 +363,8 @@ void BackendShow(const Screen& screen) {
   if (changed) refresh();
 }
 
-Text BackendPollKey() {
+// One poll: a key, or the empty text when none came within the poll time.
+static Text PollOnce() {
   EndOnStopSignal();
   if (!g_terminal.open) return Text();
   if (!g_terminal.too_small && !g_terminal.held_keys.empty()) {
@@ -381,6 +382,19 @@ Text BackendPollKey() {
     beep();
   }
   return Text();
+}
+
+Text BackendWaitKey() {
+  for (;;) {
+    Text key = PollOnce();
+    if (!key.empty()) return key;
+  }
+}
+
+void BackendDiscardKeys() {
+  if (!g_terminal.open) return;
+  g_terminal.held_keys.clear();
+  flushinp();
 }
 
 void BackendTone(float, float) {

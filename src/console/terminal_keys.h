@@ -1,4 +1,4 @@
-// Turning what curses reads into the keys PollKey gives.
+// Turning what curses reads into the keys WaitKey gives.
 #pragma once
 
 #include <string_view>

@@ -90,7 +90,7 @@ void RunCriteriaDialog() {
 
   Text key;
   while (key != "o" && key != "c") {
-    key = PollKey();
+    key = WaitKey();
     if (key == "r") {
       EditSingleRating();
     } else if (key == "a") {

@@ -18,7 +18,7 @@ inline constexpr const char* kDialogPicture[] = {
 };
 
 // The colour runs of rows 6 to 16 over the whole width.
-inline constexpr const char* kDialogColours[] = {
+inline constexpr const char* kDialogColourRuns[] = {
     "1-16: 14/1; 17-65: 15/3; 66-80: 14/1",
     "1-14: 14/1; 15-16: 0/1; 17-27: 15/3; 28-30: 0/7; 31: 15/3; 32: 6/3; 33-42: 15/3; 43: 6/3; "
     "44-52: 15/3; 53-62: 0/7; 63-65: 15/3; 66-80: 14/1",

@@ -35,7 +35,7 @@ TEST_F(CriteriaDialogLayoutTest, DrawsTheWholeScreenCellForCell) {
     if (row >= 6 && row <= 16) {
       EXPECT_EQ(Cp437ToUtf8(RowText(row)),
                 std::string(14, ' ') + kDialogPicture[row - 6] + std::string(15, ' '));
-      EXPECT_EQ(ColourRuns(row), kDialogColours[row - 6]);
+      EXPECT_EQ(ColourRuns(row), kDialogColourRuns[row - 6]);
     } else {
       EXPECT_EQ(RowText(row), kBlankRow);
       EXPECT_EQ(ColourRuns(row), "1-80: 14/1");

@@ -67,7 +67,7 @@ Text EditRatingField(Text text, int origin_row, int origin_column, int row_offse
       PrintLine(text);
     }
 
-    key = PollKey();
+    key = WaitKey();
     if (key == kBackspace) {
       if (text.empty()) {
         RefusalTone();

@@ -68,8 +68,7 @@ void ScanCard(std::int64_t c, float n) {
 void PrintReportLine(const Text& text) {
   PrintLine(text);
   if (CursorRow() < kPageEndRow) return;
-  while (PollKey().empty()) {
-  }
+  WaitKey();
   ClearScreen();
   DrawResultsHeader();
 }
