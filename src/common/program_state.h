@@ -7,41 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
-
-// A rating in stars: whole stars plus 0, 0.25, 0.5 or 0.75; 0 is a dud.
-using StarRating = float;
-
-// A rating written in star notation ("DUD", "** 1/2", "-*").
-using RatingText = Text;
-
-// Which comparison a search makes.
-enum class SearchMode : int {
-  Unset = 0,        // nothing matches
-  EqualTo = 1,      // r = rating
-  LessThan = 2,     // r < rating
-  GreaterThan = 3,  // r > rating
-  AtMost = 4,       // r <= rating
-  AtLeast = 5,      // r >= rating
-  Between = 6,      // low < r < high
-  AnyRating = 7,    // every rating (Equal, Less and Greater together)
-  OtherThan = 8,    // r != rating (Less and Greater without Equal)
-};
-
-struct SearchCriteria {
-  SearchMode mode = SearchMode::Unset;
-  StarRating rating = 0;
-  StarRating low = 0;
-  StarRating high = 0;
-};
-
-// The dialog's four check boxes, each 0 or 1. At least one is on, and `between`
-// excludes the other three.
-struct CriteriaFlags {
-  int equal = 1;
-  int less = 0;
-  int greater = 0;
-  int between = 0;
-};
+#include "rating/search_criteria.h"
 
 // Screen cell of the dialog's top-left corner; every dialog position is an offset from it.
 struct DialogOrigin {

@@ -74,9 +74,9 @@ void AcceptCriteria() {
   if (g_criteria_flags.between == 1) {
     criteria.mode = SearchMode::Between;
   } else {
-    DeriveSearchMode();
+    criteria.mode = DeriveSearchMode(g_criteria_flags);
   }
-  BuildReportCaption();
+  g_report_caption = BuildReportCaption(criteria, g_criteria_flags);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "rating/search_criteria.h"
 
-#include <utility>
-
 #include "rating/star_rating.h"
 
 namespace {
@@ -45,64 +43,50 @@ const char* CaptionLiteral(SearchMode mode) {
 
 }  // namespace
 
-void DeriveSearchMode() {
-  const CriteriaFlags& flags = g_criteria_flags;
+SearchMode DeriveSearchMode(const CriteriaFlags& flags) {
   for (const FlagsToMode& row : kModeByFlags) {
     if (flags.equal == row.equal && flags.less == row.less && flags.greater == row.greater) {
-      g_search_criteria.mode = row.mode;
-      return;
+      return row.mode;
     }
   }
+  return SearchMode::Unset;
 }
 
-void BuildReportCaption() {
-  const SearchCriteria& criteria = g_search_criteria;
-  if (const char* literal = CaptionLiteral(criteria.mode)) {
-    g_report_caption = literal + FormatRating(criteria.rating);
-  } else if (criteria.mode == SearchMode::Between) {
-    g_report_caption = "Matches in circuit with a rating between " + FormatRating(criteria.low) +
-                       " and " + FormatRating(criteria.high);
-  } else if (criteria.mode == SearchMode::AnyRating) {
-    g_report_caption = kAllRatingsCaption;
-  }
+Text BuildReportCaption(const SearchCriteria& criteria, const CriteriaFlags& flags) {
   // The three boxes together name the all-ratings search whatever the mode says.
-  const CriteriaFlags& flags = g_criteria_flags;
-  if (flags.equal == 1 && flags.less == 1 && flags.greater == 1) {
-    g_report_caption = kAllRatingsCaption;
+  if (flags.equal == 1 && flags.less == 1 && flags.greater == 1) return kAllRatingsCaption;
+  if (const char* literal = CaptionLiteral(criteria.mode)) {
+    return literal + FormatRating(criteria.rating);
   }
+  if (criteria.mode == SearchMode::Between) {
+    return "Matches in circuit with a rating between " + FormatRating(criteria.low) + " and " +
+           FormatRating(criteria.high);
+  }
+  if (criteria.mode == SearchMode::AnyRating) return kAllRatingsCaption;
+  return Text();
 }
 
-int RatingMatches(RatingText text) {
-  const SearchCriteria& criteria = g_search_criteria;
-  const StarRating r = ParseRating(std::move(text));
-  bool match = false;
+bool RatingMatches(const SearchCriteria& criteria, std::string_view text) {
+  const StarRating r = ParseRating(RatingText(text));
   switch (criteria.mode) {
     case SearchMode::EqualTo:
-      match = r == criteria.rating;
-      break;
+      return r == criteria.rating;
     case SearchMode::LessThan:
-      match = r < criteria.rating;
-      break;
+      return r < criteria.rating;
     case SearchMode::GreaterThan:
-      match = r > criteria.rating;
-      break;
+      return r > criteria.rating;
     case SearchMode::AtMost:
-      match = r <= criteria.rating;
-      break;
+      return r <= criteria.rating;
     case SearchMode::AtLeast:
-      match = r >= criteria.rating;
-      break;
+      return r >= criteria.rating;
     case SearchMode::Between:
-      match = r > criteria.low && r < criteria.high;
-      break;
+      return r > criteria.low && r < criteria.high;
     case SearchMode::AnyRating:
-      match = true;
-      break;
+      return true;
     case SearchMode::OtherThan:
-      match = r != criteria.rating;
-      break;
+      return r != criteria.rating;
     case SearchMode::Unset:
       break;
   }
-  return match ? 1 : 0;
+  return false;
 }

@@ -2,25 +2,56 @@
 // names the search, and the test of one rating against them.
 #pragma once
 
-#include "common/program_state.h"
+#include <string_view>
 
-// Sets g_search_criteria.mode from the Equal, Less and Greater flags of
-// g_criteria_flags, each compared with exactly 1 or 0:
+#include "common/text.h"
+#include "rating/star_rating.h"
+
+// Which comparison a search makes.
+enum class SearchMode : int {
+  Unset = 0,        // nothing matches
+  EqualTo = 1,      // r = rating
+  LessThan = 2,     // r < rating
+  GreaterThan = 3,  // r > rating
+  AtMost = 4,       // r <= rating
+  AtLeast = 5,      // r >= rating
+  Between = 6,      // low < r < high
+  AnyRating = 7,    // every rating (Equal, Less and Greater together)
+  OtherThan = 8,    // r != rating (Less and Greater without Equal)
+};
+
+struct SearchCriteria {
+  SearchMode mode = SearchMode::Unset;
+  StarRating rating = 0;
+  StarRating low = 0;
+  StarRating high = 0;
+};
+
+// The dialog's four check boxes, each 0 or 1. At least one is on, and `between`
+// excludes the other three.
+struct CriteriaFlags {
+  int equal = 0;
+  int less = 0;
+  int greater = 0;
+  int between = 0;
+};
+
+// The mode that the Equal, Less and Greater flags choose, each compared with exactly
+// 1 or 0:
 //   Equal alone EqualTo, Less alone LessThan, Greater alone GreaterThan,
 //   Equal and Less AtMost, Equal and Greater AtLeast,
 //   all three AnyRating (every rated entry matches),
 //   Less and Greater OtherThan (every rating but `rating` matches).
-// Any other combination leaves the mode as it is. `rating`, `low` and `high` are never
-// changed.
-void DeriveSearchMode();
+// Any other combination chooses none: Unset.
+SearchMode DeriveSearchMode(const CriteriaFlags& flags);
 
-// Writes g_report_caption from g_search_criteria: a literal that names the comparison
-// followed by the written form of `rating` ("Matches in circuit with a rating of ** 1/2"),
-// or for Between the two bounds as they stand, low first. AnyRating, and any search made
-// with Equal, Less and Greater all on, is captioned "All matches with ratings". Unset
-// leaves the caption unchanged.
-void BuildReportCaption();
+// The caption that names the search: a literal that names the comparison followed by
+// the written form of `rating` ("Matches in circuit with a rating of ** 1/2"), or for
+// Between the two bounds as they stand, low first. AnyRating, and any search made with
+// Equal, Less and Greater all on, is captioned "All matches with ratings". Unset has
+// the empty caption.
+Text BuildReportCaption(const SearchCriteria& criteria, const CriteriaFlags& flags);
 
-// 1 when the rating that the text spells (ParseRating) meets g_search_criteria, 0
-// otherwise. Between excludes both bounds; Unset matches nothing.
-int RatingMatches(RatingText text);
+// Whether the rating that the text spells (ParseRating) meets the criteria. Between
+// excludes both bounds; Unset matches nothing.
+bool RatingMatches(const SearchCriteria& criteria, std::string_view text);

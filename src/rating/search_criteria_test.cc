@@ -137,49 +137,36 @@ const CriteriaCase kCases[] = {
      {"DUD", "DUD ", "-DUD"},
      "Matches in circuit with a rating of ***"},
     // No row fits: the mode stays Unset, nothing matches, the caption is left alone.
-    {"no box", {0, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*", "DUD", "-*"}, "(before)"},
-    {"flag not 0 or 1", {2, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*"}, "(before)"},
+    {"no box", {0, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*", "DUD", "-*"}, ""},
+    {"flag not 0 or 1", {2, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*"}, ""},
 };
 
 TEST(SearchCriteriaTest, ModeMatchesAndCaptionFollowTheCheckBoxes) {
   for (const CriteriaCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
-    g_criteria_flags = c.flags;
-    g_search_criteria.rating = c.rating;
-    g_search_criteria.low = c.low;
-    g_search_criteria.high = c.high;
-    g_report_caption = "(before)";
-    if (c.flags.between == 1) {
-      g_search_criteria.mode = SearchMode::Between;
-    } else {
-      DeriveSearchMode();
-    }
-    EXPECT_EQ(g_search_criteria.mode, c.mode);
-    EXPECT_EQ(g_search_criteria.rating, c.rating);
-    EXPECT_EQ(g_search_criteria.low, c.low);
-    EXPECT_EQ(g_search_criteria.high, c.high);
+    SearchCriteria criteria;
+    criteria.rating = c.rating;
+    criteria.low = c.low;
+    criteria.high = c.high;
+    criteria.mode = c.flags.between == 1 ? SearchMode::Between : DeriveSearchMode(c.flags);
+    EXPECT_EQ(criteria.mode, c.mode);
 
-    BuildReportCaption();
-    EXPECT_EQ(g_report_caption, c.caption);
-    for (const char* text : c.matching) EXPECT_EQ(RatingMatches(text), 1) << '"' << text << '"';
-    for (const char* text : c.failing) EXPECT_EQ(RatingMatches(text), 0) << '"' << text << '"';
+    EXPECT_EQ(BuildReportCaption(criteria, c.flags), c.caption);
+    for (const char* text : c.matching)
+      EXPECT_TRUE(RatingMatches(criteria, text)) << '"' << text << '"';
+    for (const char* text : c.failing)
+      EXPECT_FALSE(RatingMatches(criteria, text)) << '"' << text << '"';
   }
 }
 
-TEST(SearchCriteriaTest, UnfittingBoxesKeepAModeAlreadySet) {
-  ResetProgramState();
-  g_search_criteria.mode = SearchMode::AtLeast;
-  g_criteria_flags = {0, 0, 0, 1};
-  DeriveSearchMode();
-  EXPECT_EQ(g_search_criteria.mode, SearchMode::AtLeast);
+TEST(SearchCriteriaTest, BetweenAloneChoosesNoMode) {
+  EXPECT_EQ(DeriveSearchMode(CriteriaFlags{0, 0, 0, 1}), SearchMode::Unset);
 }
 
 TEST(SearchCriteriaTest, AllRatingsCaptionDoesNotDependOnTheBoxes) {
-  ResetProgramState();
-  g_search_criteria.mode = SearchMode::AnyRating;
-  BuildReportCaption();
-  EXPECT_EQ(g_report_caption, "All matches with ratings");
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::AnyRating;
+  EXPECT_EQ(BuildReportCaption(criteria, CriteriaFlags{}), "All matches with ratings");
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // " 1/4", " 1/2" or " 3/4", and a leading "-" below zero.
 #pragma once
 
-#include "common/program_state.h"
+#include "common/text.h"
+
+// A rating in stars: whole stars plus 0, 0.25, 0.5 or 0.75; 0 is a dud.
+using StarRating = float;
+
+// A rating written in star notation ("DUD", "** 1/2", "-*").
+using RatingText = Text;
 
 // Reads any text as a rating; never fails. "DUD" (exactly) is 0. Otherwise, after
 // InsertFractionSpace: one leading "-" gives the sign; what is left is either a closed

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "common/program_state.h"
 #include "rating/search_criteria.h"
 #include "rating/star_rating.h"
 
@@ -29,11 +28,11 @@ BENCHMARK(BM_FormatRating)->Arg(0)->Arg(10)->Arg(-7)->Arg(4 * 1000000);
 
 // The test the scan makes per rated entry, with criteria that nothing meets.
 void BM_RatingMatches(benchmark::State& state) {
-  ResetProgramState();
-  g_search_criteria.mode = SearchMode::EqualTo;
-  g_search_criteria.rating = 0;
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::EqualTo;
+  criteria.rating = 0;
   const RatingText text("** 1/2");
-  for (auto _ : state) benchmark::DoNotOptimize(RatingMatches(text));
+  for (auto _ : state) benchmark::DoNotOptimize(RatingMatches(criteria, text));
 }
 BENCHMARK(BM_RatingMatches);
 

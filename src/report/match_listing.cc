@@ -55,7 +55,8 @@ void ScanCard(std::int64_t c, float n) {
       const std::int64_t body_end = std::min(i + body_lines, last_line);
       for (std::int64_t j = i + 1; j <= body_end; ++j) {
         const Text& line = CardLine(j);
-        if (IsRatingLine(line) && RatingMatches(line.substr(kRatingPrefix.size())) == 1) {
+        if (IsRatingLine(line) &&
+            RatingMatches(g_search_criteria, std::string_view(line).substr(kRatingPrefix.size()))) {
           ListMatchEntry(c, i + 1, body_end);
         }
       }

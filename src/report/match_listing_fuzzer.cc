@@ -63,7 +63,9 @@ Listing ExpectedListing(const std::vector<std::string>& lines, const std::string
     std::int64_t k = 1;
     if (v != 0) {
       for (; InBody(i, k, v, last); ++k) {
-        if (!IsRatingLine(line(i + k)) || RatingMatches(line(i + k).substr(8)) != 1) continue;
+        if (!IsRatingLine(line(i + k)) ||
+            !RatingMatches(g_search_criteria, std::string_view(line(i + k)).substr(8)))
+          continue;
         listing.printed.push_back("");
         listing.printed.push_back(title);
         listing.printed.push_back(std::string(title.size(), '-'));
