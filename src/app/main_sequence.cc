@@ -1,24 +1,32 @@
 #include "app/main_sequence.h"
 
-#include <cstdint>
+#include <variant>
 
+#include "app/fatal_error_stop.h"
+#include "common/program_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "data/card_database.h"
 #include "dialog/criteria_dialog.h"
-#include "report/match_listing.h"
+#include "report/paged_listing.h"
 #include "report/results_header.h"
 
 void RunMainSequence() {
-  SetColours(14, 1);
+  SetColours(kBaseColours);
   ClearScreen();
   RunCriteriaDialog();
+  const SearchCriteria criteria = g_search_criteria;
+  const Text caption = g_report_caption;
+
   // The results screen stands before any file is opened, so read failures show over it.
-  DrawResultsHeader();
-  const float card_count = OpenCardDatabase();
-  for (std::int64_t c = 1; static_cast<double>(c) <= card_count; ++c) {
-    const float line_count = LoadCardLines(c);
-    ScanCard(c, line_count);
-    ReleaseCardLines();
+  DrawResultsHeader(caption);
+  auto opened = OpenCardDatabase(".");
+  if (const auto* failure = std::get_if<CardFailure>(&opened)) FatalErrorStop(*failure);
+  CardDatabase& database = std::get<CardDatabase>(opened);
+  Card card;
+  for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
+    if (const auto failure = LoadNextCard(database, card)) FatalErrorStop(*failure);
+    ListCardMatches(caption, criteria, card.title, card.lines, card.line_count);
   }
   WaitKey();
   ClearScreen();

@@ -10,25 +10,6 @@ Text g_between_high_text;
 DialogOrigin g_dialog_origin;
 int g_dialog_background = 0;
 
-std::vector<Text> g_card_titles;
-std::vector<Text> g_card_lines;
-
-namespace {
-
-const Text& Entry(const std::vector<Text>& list, std::int64_t index) {
-  static const Text kEmpty;
-  if (index < 1 || static_cast<std::uint64_t>(index) > list.size()) return kEmpty;
-  return list[static_cast<std::size_t>(index - 1)];
-}
-
-}  // namespace
-
-const Text& CardTitle(std::int64_t c) {
-  return Entry(g_card_titles, c);
-}
-const Text& CardLine(std::int64_t j) {
-  return Entry(g_card_lines, j);
-}
 
 void ResetProgramState() {
   g_search_criteria = SearchCriteria{};
@@ -39,6 +20,4 @@ void ResetProgramState() {
   g_between_high_text.clear();
   g_dialog_origin = DialogOrigin{};
   g_dialog_background = 0;
-  g_card_titles.clear();
-  g_card_lines.clear();
 }

@@ -25,15 +25,5 @@ extern Text g_between_high_text;
 extern DialogOrigin g_dialog_origin;
 extern int g_dialog_background;
 
-// Card titles from "card.ovv"; entry i is the title of card i, counted from 1.
-extern std::vector<Text> g_card_titles;
-// The lines of the card being scanned; entry j is line j, counted from 1.
-extern std::vector<Text> g_card_lines;
-
-// Title of card c, or the empty text for a card that has none.
-const Text& CardTitle(std::int64_t c);
-// Line j of the card being scanned, or the empty text beyond the card's lines.
-const Text& CardLine(std::int64_t j);
-
 // Puts every record back to its state at program start (for tests).
 void ResetProgramState();

@@ -2,52 +2,39 @@
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
-#include "common/fatal_error.h"
-#include "common/program_state.h"
 #include "common/rounding.h"
-#include "data/card_file.h"
 
 namespace {
 
-constexpr int kCardsPerFile = 30;
 constexpr FailureSite kNegativeCardCount{0x0001, 0x0040};
 constexpr FailureSite kNegativeLineCount{0x0001, 0x0041};
-constexpr FailureSite kTitlesTooLarge{0x0001, 0x0050};
 constexpr FailureSite kCardTooLarge{0x0001, 0x0051};
 
-// What the titles, and separately one card's lines, may take in memory. A collection at
-// the format's limit (29,970 cards) needs about 3 MiB of titles; a file holding millions
-// of tiny lines would otherwise cost far more memory than its size on disk.
-constexpr std::size_t kTextMemoryBudget = std::size_t{16} << 20;
+// What one card's lines may take in memory. Each line is counted as a text of its own
+// would cost (its bookkeeping and the bytes beyond the 15 kept inline), so a file of
+// millions of tiny lines cannot cost far more memory than its size on disk.
+constexpr std::size_t kCardMemoryBudget = std::size_t{16} << 20;
+constexpr std::size_t kLineBookkeeping = 64;
 
-// Adds a text read from a file to a list, ending the program with "Out of memory" once the
-// list would take more than the budget. Each entry is counted with its own bookkeeping
-// and the room the list keeps for growing.
-// The texts of released cards, kept for their storage so that loading the next card
-// does not allocate every line anew.
-std::vector<Text> g_spare_lines;
-
-Text SpareText() {
-  if (g_spare_lines.empty()) return Text();
-  Text text = std::move(g_spare_lines.back());
-  g_spare_lines.pop_back();
-  return text;
+std::size_t LineCost(std::size_t length) {
+  return kLineBookkeeping + (length > 15 ? length + 1 : 0);
 }
 
-void KeepText(std::vector<Text>& list, std::size_t& used, Text text, FailureSite site) {
-  used += 2 * sizeof(Text) + (text.size() > 15 ? text.size() + 1 : 0);
-  if (used > kTextMemoryBudget) FatalErrorStop(kOutOfMemory, site);
-  list.push_back(std::move(text));
+std::string CardPlace(std::int64_t c) {
+  return "card " + std::to_string(c);
 }
 
-struct ReaderState {
-  std::int64_t file_number = 1;
-  std::int64_t last_card_of_file = kCardsPerFile;
-};
+// Names what should have been where a read failed, for the diagnosis.
+std::optional<CardFailure> Expecting(std::optional<CardFailure> failure, std::string what) {
+  if (failure) failure->expected = std::move(what);
+  return failure;
+}
 
-ReaderState g_reader;
+CardFailure Expecting(CardFailure failure, std::string what) {
+  failure.expected = std::move(what);
+  return failure;
+}
 
 }  // namespace
 
@@ -57,55 +44,91 @@ std::string CardTextFileName(std::int64_t file_number) {
   return name;
 }
 
-float OpenCardDatabase() {
-  OpenCardFile("card.inf");
-  const float count = ReadNumberField();
-  CloseCardFile();
+std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
+                                                         ReadProgress progress) {
+  CardDatabase database;
+  database.directory = std::move(directory);
 
-  // Titles are kept as they are read, never sized from the count in advance: a huge
-  // count over a short file then ends with "Input past end of file" instead of
-  // exhausting memory.
-  if (RoundHalfEven(count) <= -1) FatalErrorStop(kSubscriptOutOfRange, kNegativeCardCount);
-  g_card_titles.clear();
+  auto count_file = OpenCardFile(database.directory, "card.inf", progress);
+  if (auto* failure = std::get_if<CardFailure>(&count_file)) return std::move(*failure);
+  if (auto failure = ReadNumberField(std::get<CardFile>(count_file), database.card_count)) {
+    return Expecting(std::move(*failure), "the number of cards");
+  }
+  if (RoundHalfEven(database.card_count) <= -1) {
+    CardFailure failure{kSubscriptOutOfRange, kNegativeCardCount, "card.inf", 1,
+                        "a number of cards of 0 or more"};
+    return failure;
+  }
 
-  OpenCardFile("card.ovv");
+  auto titles = OpenCardFile(database.directory, "card.ovv", progress);
+  if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
+  database.titles = std::move(std::get<CardFile>(titles));
+  // The titles are counted now, so that a short title file fails before the first card,
+  // and read again with their cards. The count is never used to size anything: a huge
+  // count over a short file fails with "Input past end of file" once the file ends.
+  Text title;
+  for (std::int64_t i = 1; static_cast<double>(i) <= database.card_count; ++i) {
+    if (auto failure = ReadTextLine(database.titles, title)) {
+      return Expecting(std::move(*failure), "the title of " + CardPlace(i));
+    }
+  }
+  if (auto failure = RewindCardFile(database.titles)) return std::move(*failure);
+
+  auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
+  if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
+  database.texts = std::move(std::get<CardFile>(texts));
+  return database;
+}
+
+std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
+  const std::int64_t c = database.cards_read + 1;
+  if (c > database.last_card_of_file) {
+    ++database.file_number;
+    database.last_card_of_file += kCardsPerFile;
+    const ReadProgress progress = database.texts.progress;
+    database.texts = CardFile();
+    auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
+    if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
+    database.texts = std::move(std::get<CardFile>(texts));
+  }
+  database.cards_read = c;
+  card.number = c;
+  card.lines.clear();
+  card.text.clear();
+  card.line_ends.clear();
+  card.line_count = 0;
+  if (auto failure = ReadTextLine(database.titles, card.title)) {
+    return Expecting(std::move(failure), "the title of " + CardPlace(c));
+  }
+
+  CardFile& file = database.texts;
+  const std::int64_t count_line = file.line_number;
+  if (auto failure = ReadNumberField(file, card.line_count)) {
+    return Expecting(std::move(failure), "the line count of " + CardPlace(c));
+  }
+  if (RoundHalfEven(card.line_count) <= -1) {
+    return CardFailure{kSubscriptOutOfRange, kNegativeLineCount, file.name, count_line,
+                       "a line count of 0 or more for " + CardPlace(c)};
+  }
   std::size_t used = 0;
-  for (std::int64_t i = 1; static_cast<double>(i) <= count; ++i) {
-    KeepText(g_card_titles, used, ReadTextLine(), kTitlesTooLarge);
+  for (std::int64_t j = 1; static_cast<double>(j) <= card.line_count; ++j) {
+    const std::size_t start = card.text.size();
+    if (auto failure = AppendTextLine(file, card.text)) {
+      return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
+    }
+    used += LineCost(card.text.size() - start);
+    if (used > kCardMemoryBudget) {
+      return CardFailure{kOutOfMemory, kCardTooLarge, file.name, file.line_number,
+                         CardPlace(c) + " within 16 MiB of memory"};
+    }
+    card.line_ends.push_back(card.text.size());
   }
-  CloseCardFile();
-
-  g_reader = ReaderState{};
-  OpenCardFile(CardTextFileName(g_reader.file_number));
-  return count;
-}
-
-float LoadCardLines(std::int64_t c) {
-  if (c > g_reader.last_card_of_file) {
-    ++g_reader.file_number;
-    g_reader.last_card_of_file += kCardsPerFile;
-    CloseCardFile();
-    OpenCardFile(CardTextFileName(g_reader.file_number));
+  // The views are made once the text has stopped moving.
+  std::size_t start = 0;
+  card.lines.reserve(card.line_ends.size());
+  for (const std::size_t end : card.line_ends) {
+    card.lines.emplace_back(card.text.data() + start, end - start);
+    start = end;
   }
-  const float count = ReadNumberField();
-  if (RoundHalfEven(count) <= -1) FatalErrorStop(kSubscriptOutOfRange, kNegativeLineCount);
-  g_card_lines.clear();
-  std::size_t used = 0;
-  for (std::int64_t j = 1; static_cast<double>(j) <= count; ++j) {
-    Text line = SpareText();
-    ReadTextLineInto(line);
-    KeepText(g_card_lines, used, std::move(line), kCardTooLarge);
-  }
-  return count;
-}
-
-void ReleaseCardLines() {
-  for (Text& line : g_card_lines) g_spare_lines.push_back(std::move(line));
-  g_card_lines.clear();
-}
-
-void ResetCardDatabase() {
-  CloseCardFile();
-  g_spare_lines.clear();
-  g_reader = ReaderState{};
+  return std::nullopt;
 }

@@ -3,26 +3,54 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/text.h"
+#include "data/card_failure.h"
+#include "data/card_file.h"
+
+constexpr int kCardsPerFile = 30;
+
+// The reader of one collection: the card count, the title file and the card-text file
+// open at the next card. Owned by whoever reads the cards, and read strictly in order.
+struct CardDatabase {
+  std::string directory;
+  float card_count = 0;  // as read: possibly fractional, huge or infinite
+  CardFile titles;       // "card.ovv", read in step with the cards
+  CardFile texts;        // the card-text file that holds the next card
+  std::int64_t file_number = 1;
+  std::int64_t last_card_of_file = kCardsPerFile;
+  std::int64_t cards_read = 0;
+};
+
+// One card as loaded: its title, its line count as read, and its lines as views into
+// the card's own text. The storage is reused from card to card.
+struct Card {
+  std::int64_t number = 0;
+  Text title;
+  float line_count = 0;
+  std::vector<std::string_view> lines;  // line j of the card is lines[j - 1]
+  Text text;                            // the bytes of all its lines, one after another
+  std::vector<std::size_t> line_ends;   // where each line ends in `text`
+};
 
 // "cardra." and the file number with leading zeros to three digits ("cardra.001");
 // from 1000 on the number is written in full ("cardra.1000").
 std::string CardTextFileName(std::int64_t file_number);
 
-// Reads the card count N from "card.inf" and N titles from "card.ovv" into the card
-// titles, then opens "cardra.001" (even when N is below 1). Returns N.
-// A count that rounds to -1 or less ends the program with "Subscript out of range";
-// titles that would take more than 16 MiB of memory, with "Out of memory".
-float OpenCardDatabase();
+// Reads the card count N from "card.inf", makes sure "card.ovv" holds N titles, then
+// opens "cardra.001" (even when N is below 1). A count that rounds to -1 or less fails
+// with "Subscript out of range"; too few titles, with "Input past end of file". Titles
+// are read one at a time with their cards, so they cost no memory here. `progress` is
+// called after every block read from any of the files.
+std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
+                                                         ReadProgress progress = nullptr);
 
-// Loads card c into the card lines and returns its line count n. Cards must come in
-// order 1, 2, 3, ...; card 31 is the first of "cardra.002". A count that rounds to -1 or
-// less ends the program with "Subscript out of range"; lines that would take more than
-// 16 MiB of memory, with "Out of memory".
-float LoadCardLines(std::int64_t c);
-
-// Empties the card lines.
-void ReleaseCardLines();
-
-// Closes the open card-text file and forgets the reader's position (for tests).
-void ResetCardDatabase();
+// Loads the next card into `card` (card 1 first; card 31 is the first of "cardra.002").
+// A line count that rounds to -1 or less fails with "Subscript out of range"; lines that
+// would take more than 16 MiB of memory, with "Out of memory".
+std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card);

@@ -3,10 +3,10 @@
 //
 // The input is cut at each byte 255 into the contents of "card.inf", "card.ovv",
 // "cardra.001", "cardra.002" and "cardra.003", in that order; files the input does not
-// reach are missing. Whatever the files hold, the run must end (normally, through the
-// fatal error stop, or when the offered page-break keys run out) without touching
-// memory it does not own, and every text it holds must fit a text's length. The memory
-// limit of the fuzzer catches anything sized from a count in the files.
+// reach are missing. Whatever the files hold, the run must end (normally, with a read
+// failure, or when the offered page-break keys run out) without touching memory it does
+// not own, and every text it holds must fit a text's length. The memory limit of the
+// fuzzer catches anything sized from a count in the files.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,14 +14,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
-#include "common/program_state.h"
 #include "common/rounding.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "data/card_database.h"
-#include "report/match_listing.h"
+#include "report/paged_listing.h"
 #include "report/results_header.h"
 
 namespace {
@@ -35,11 +36,12 @@ constexpr int kKeyBudget = 20;
   std::abort();
 }
 
-void CheckTexts(const std::vector<Text>& texts, std::size_t file_size) {
-  // Every text read takes at least one byte of its file.
-  if (texts.size() > file_size) Fail("more texts held than the file has bytes");
-  for (const Text& text : texts) {
-    if (text.size() > kMaxTextLength) Fail("a text longer than a text holds");
+void CheckCard(const Card& card, std::size_t file_size) {
+  // Every line read takes at least one byte of its file.
+  if (card.lines.size() > file_size) Fail("more lines held than the file has bytes");
+  if (card.title.size() > kMaxTextLength) Fail("a title longer than a text holds");
+  for (std::string_view line : card.lines) {
+    if (line.size() > kMaxTextLength) Fail("a line longer than a text holds");
   }
 }
 
@@ -67,26 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file_size = [&files](std::size_t f) { return f < files.size() ? files[f].size() : 0; };
 
   ScriptReset();
-  ResetProgramState();
-  ResetCardDatabase();
-  g_search_criteria.mode = SearchMode::AnyRating;
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::AnyRating;
   ScriptKeys(std::string(kKeyBudget, 'x'));
   try {
-    SetColours(14, 1);
-    DrawResultsHeader();
-    const float count = OpenCardDatabase();
-    CheckTexts(g_card_titles, file_size(1));
-    for (std::int64_t c = 1; static_cast<double>(c) <= count; ++c) {
-      const float lines = LoadCardLines(c);
-      // Only three card-text files exist, so a fourth is never reached.
-      if (c > 90) Fail("a card was read from a file that does not exist");
-      CheckTexts(g_card_lines, file_size(2 + static_cast<std::size_t>((c - 1) / 30)));
-      ScanCard(c, lines);
-      ReleaseCardLines();
+    SetColours(kBaseColours);
+    DrawResultsHeader("Caption");
+    auto opened = OpenCardDatabase(".");
+    if (auto* database = std::get_if<CardDatabase>(&opened)) {
+      Card card;
+      for (std::int64_t c = 1; static_cast<double>(c) <= database->card_count; ++c) {
+        if (LoadNextCard(*database, card)) break;
+        // Only three card-text files exist, so a fourth is never reached.
+        if (c > 90) Fail("a card was read from a file that does not exist");
+        CheckCard(card, file_size(2 + static_cast<std::size_t>((c - 1) / 30)));
+        ListCardMatches("Caption", criteria, card.title, card.lines, card.line_count);
+      }
     }
   } catch (const ScriptEnded&) {
-    // The fatal error stop, or a listing longer than the keys offered.
+    // A listing longer than the keys offered.
   }
-  ResetCardDatabase();
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "data/card_database.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "data/card_test_support.h"
@@ -8,6 +11,9 @@
 namespace {
 
 using CardDatabaseTest = CardDirectoryTest;
+
+// The titles of the cards that the last ReadAll loaded.
+std::vector<std::string> titles;
 
 // A card-text file holding cards first..last, each with one line naming the card.
 std::string CardText(int first, int last) {
@@ -22,23 +28,28 @@ std::string Titles(int count) {
   return text;
 }
 
-// Reads the whole database as the main sequence does: every card's lines joined by "|",
-// and "fatal: <message>" in place of the rest when the reader stops the program.
-std::vector<std::string> ReadAll() {
+// Reads the whole database as the main sequence does: every card as its title, ":" and
+// its lines joined by "|", and "fatal: <message>" in place of the rest when a read fails.
+std::vector<std::string> ReadAll(const std::string& directory) {
   std::vector<std::string> cards;
-  try {
-    const float count = OpenCardDatabase();
-    for (std::int64_t c = 1; static_cast<double>(c) <= count; ++c) {
-      const float lines = LoadCardLines(c);
-      std::string joined;
-      for (std::int64_t j = 1; static_cast<double>(j) <= lines; ++j) {
-        joined += (j > 1 ? "|" : "") + CardLine(j);
-      }
-      cards.push_back(joined);
-      ReleaseCardLines();
+  titles.clear();
+  auto opened = OpenCardDatabase(directory);
+  if (const auto* failure = std::get_if<CardFailure>(&opened)) {
+    return {"fatal: " + std::string(failure->message)};
+  }
+  CardDatabase& database = std::get<CardDatabase>(opened);
+  Card card;
+  for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
+    if (const auto failure = LoadNextCard(database, card)) {
+      cards.push_back("fatal: " + std::string(failure->message));
+      break;
     }
-  } catch (const ScriptEnded&) {
-    cards.push_back("fatal: " + CardDirectoryTest::FatalMessage());
+    std::string joined;
+    for (std::string_view line : card.lines) {
+      joined += (joined.empty() ? "" : "|") + std::string(line);
+    }
+    cards.push_back(joined);
+    titles.push_back(card.title);
   }
   return cards;
 }
@@ -55,10 +66,10 @@ TEST_F(CardDatabaseTest, NoCardsStillOpensTitlesAndFirstCardFile) {
   WriteFile("card.inf", "0\r\n");
   WriteFile("card.ovv", "");
   WriteFile("cardra.001", "");
-  EXPECT_TRUE(ReadAll().empty());
+  EXPECT_TRUE(ReadAll(Directory()).empty());
 
-  std::filesystem::remove("cardra.001");
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: File not found"});
+  std::filesystem::remove(Path("cardra.001"));
+  EXPECT_EQ(ReadAll(Directory()), std::vector<std::string>{"fatal: File not found"});
 }
 
 TEST_F(CardDatabaseTest, ThirtyCardsAFile) {
@@ -68,25 +79,23 @@ TEST_F(CardDatabaseTest, ThirtyCardsAFile) {
   } cases[] = {{30, 1}, {31, 2}, {65, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    ScriptReset();
-    std::filesystem::remove_all("cardra.002");
-    std::filesystem::remove_all("cardra.003");
+    std::filesystem::remove_all(Path("cardra.002"));
+    std::filesystem::remove_all(Path("cardra.003"));
     WriteFile("card.inf", std::to_string(c.count) + "\r\n");
     WriteFile("card.ovv", Titles(c.count) + "Extra title\r\n");
     WriteFile("cardra.001", CardText(1, 30));
     if (c.files >= 2) WriteFile("cardra.002", CardText(31, 60));
     if (c.files >= 3) WriteFile("cardra.003", CardText(61, 65) + "garbage that is never read");
     // The file after the last one needed must not be opened: a folder would fail.
-    std::filesystem::create_directory(CardTextFileName(c.files + 1));
+    std::filesystem::create_directory(Path(CardTextFileName(c.files + 1)));
 
-    const std::vector<std::string> cards = ReadAll();
+    const std::vector<std::string> cards = ReadAll(Directory());
     ASSERT_EQ(cards.size(), static_cast<std::size_t>(c.count));
     for (int card = 1; card <= c.count; ++card) {
       EXPECT_EQ(cards[static_cast<std::size_t>(card - 1)], "card " + std::to_string(card));
     }
-    EXPECT_EQ(CardTitle(c.count), "Title " + std::to_string(c.count));
-    EXPECT_EQ(CardTitle(c.count + 1), "");
-    std::filesystem::remove_all(CardTextFileName(c.files + 1));
+    EXPECT_EQ(titles.back(), "Title " + std::to_string(c.count));
+    std::filesystem::remove_all(Path(CardTextFileName(c.files + 1)));
   }
 }
 
@@ -121,55 +130,101 @@ TEST_F(CardDatabaseTest, ReadsCardsLineByLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptReset();
-    ResetCardDatabase();
     WriteFile("card.inf", c.count.empty() ? "" : c.count + "\r\n");
     WriteFile("card.ovv", c.titles);
     WriteFile("cardra.001", c.cards);
-    EXPECT_EQ(ReadAll(), c.expected);
+    EXPECT_EQ(ReadAll(Directory()), c.expected);
   }
 }
 
-TEST_F(CardDatabaseTest, MillionsOfTinyLinesEndWithOutOfMemory) {
+TEST_F(CardDatabaseTest, MillionsOfTinyLinesInACardEndWithOutOfMemory) {
   // 300,000 empty lines are a small file but would cost far more in memory.
   const std::string empty_lines(300000, '\r');
-  WriteFile("card.inf", "1E30\r\n");
-  WriteFile("card.ovv", empty_lines);
-  WriteFile("cardra.001", "");
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: Out of memory"});
-
-  ScriptReset();
   WriteFile("card.inf", "1\r\n");
   WriteFile("card.ovv", "A\r\n");
   WriteFile("cardra.001", "1E30\r\n" + empty_lines);
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: Out of memory"});
+  EXPECT_EQ(ReadAll(Directory()), std::vector<std::string>{"fatal: Out of memory"});
 
   // A card of 100,000 lines of text still loads.
-  ScriptReset();
   std::string lines = "100000\r\n";
   for (int j = 0; j < 100000; ++j) lines += "Aldo Vance vs. Pim Kestrel, Harbor Hall\r\n";
   WriteFile("cardra.001", lines);
-  ASSERT_EQ(ReadAll().size(), 1u);
+  ASSERT_EQ(ReadAll(Directory()).size(), 1u);
 }
 
 TEST_F(CardDatabaseTest, TitlesAreKeptExactly) {
   WriteFile("card.inf", "2\r\n");
   WriteFile("card.ovv", "  \"Gala\", night one \r\nA\nB\r\n");
   WriteFile("cardra.001", "0\r\n0\r\n");
-  ReadAll();
-  EXPECT_EQ(CardTitle(1), "  \"Gala\", night one ");
-  EXPECT_EQ(CardTitle(2), "A\nB");
+  ReadAll(Directory());
+  EXPECT_EQ(titles, (std::vector<std::string>{"  \"Gala\", night one ", "A\nB"}));
 }
 
 TEST_F(CardDatabaseTest, MissingFilesAreReportedInOrder) {
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: File not found"});
+  EXPECT_EQ(ReadAll(Directory()), std::vector<std::string>{"fatal: File not found"});
   WriteFile("card.inf", "31\r\n");
-  EXPECT_EQ(ReadAll(), std::vector<std::string>{"fatal: File not found"});
+  EXPECT_EQ(ReadAll(Directory()), std::vector<std::string>{"fatal: File not found"});
   WriteFile("card.ovv", Titles(31));
   WriteFile("cardra.001", CardText(1, 30));
-  std::vector<std::string> cards = ReadAll();
+  std::vector<std::string> cards = ReadAll(Directory());
   ASSERT_EQ(cards.size(), 31u);
   EXPECT_EQ(cards.back(), "fatal: File not found");
+}
+
+TEST_F(CardDatabaseTest, TitlesCostNoMemoryAndAreCheckedBeforeTheFirstCard) {
+  // Millions of empty titles are only counted, never kept.
+  WriteFile("card.inf", "3000000\r\n");
+  WriteFile("card.ovv", std::string(3000000, '\r'));
+  WriteFile("cardra.001", "1\r\nfirst\r\n");
+  auto opened = OpenCardDatabase(Directory());
+  ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+  Card card;
+  ASSERT_FALSE(LoadNextCard(std::get<CardDatabase>(opened), card));
+  EXPECT_EQ(card.title, "");
+  EXPECT_EQ(card.lines, std::vector<std::string_view>{"first"});
+
+  // One title short: the database does not open, whatever the card files hold.
+  WriteFile("card.ovv", std::string(2999999, '\r'));
+  EXPECT_EQ(ReadAll(Directory()), std::vector<std::string>{"fatal: Input past end of file"});
+}
+
+TEST_F(CardDatabaseTest, FailuresNameTheFileTheLineAndWhatWasExpected) {
+  const struct {
+    const char* name;
+    std::string count;
+    std::string titles;
+    std::string cards;
+    const char* file;
+    std::int64_t line;
+    const char* expected;
+  } cases[] = {
+      {"no count", "", "", "", "card.inf", 1, "the number of cards"},
+      {"titles short", "3\r\n", "A\r\nB\r\n", "", "card.ovv", 3, "the title of card 3"},
+      {"card text short", "2\r\n", "A\r\nB\r\n", "1\r\nx\r\n", "cardra.001", 3,
+       "the line count of card 2"},
+      {"card line missing", "1\r\n", "A\r\n", "3\r\nx\r\ny\r\n", "cardra.001", 4,
+       "line 3 of card 1"},
+      {"negative line count", "1\r\n", "A\r\n", "-4\r\n", "cardra.001", 1,
+       "a line count of 0 or more for card 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("card.inf", c.count);
+    WriteFile("card.ovv", c.titles);
+    WriteFile("cardra.001", c.cards);
+    auto opened = OpenCardDatabase(Directory());
+    std::optional<CardFailure> failure;
+    if (auto* database = std::get_if<CardDatabase>(&opened)) {
+      Card card;
+      for (std::int64_t k = 1; !failure && k <= 3; ++k) failure = LoadNextCard(*database, card);
+    } else {
+      failure = std::get<CardFailure>(opened);
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->file, c.file);
+    EXPECT_EQ(failure->line, c.line);
+    EXPECT_EQ(failure->expected, c.expected);
+  }
 }
 
 }  // namespace

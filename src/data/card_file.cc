@@ -9,10 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <utility>
 
-#include "common/fatal_error.h"
 #include "common/numeric_value.h"
 #include "common/rounding.h"
 
@@ -29,58 +28,63 @@ constexpr FailureSite kReadAccess{0x0001, 0x0012};
 constexpr FailureSite kLinePastEnd{0x0001, 0x0020};
 constexpr FailureSite kNumberPastEnd{0x0001, 0x0030};
 
-struct CardFile {
-  int descriptor = -1;
-  bool ended = false;  // physical end or Ctrl-Z reached
-  std::size_t position = 0;
-  std::size_t length = 0;
-  unsigned char buffer[64 * 1024];
-};
+CardFailure Failure(const CardFile& file, std::string_view message, FailureSite site) {
+  return CardFailure{message, site, file.name, file.line_number, {}};
+}
 
-CardFile g_file;
-
-bool Refill() {
-  if (g_file.ended || g_file.descriptor < 0) return false;
+// Reads the next block. False at the end of the file; a read error is kept in `failure`.
+bool Refill(CardFile& file, std::optional<CardFailure>& failure) {
+  if (file.ended || file.descriptor < 0) return false;
   ssize_t count;
   do {
-    count = read(g_file.descriptor, g_file.buffer, sizeof g_file.buffer);
+    count = read(file.descriptor, file.buffer.get(), kCardFileBlockSize);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) FatalErrorStop(kPathFileAccessError, kReadAccess);
-  if (count == 0) {
-    g_file.ended = true;
+  if (file.progress != nullptr) file.progress();
+  if (count <= 0) {
+    if (count < 0) failure = Failure(file, kPathFileAccessError, kReadAccess);
+    file.ended = true;
+    file.position = file.length = 0;
     return false;
   }
-  g_file.position = 0;
-  g_file.length = static_cast<std::size_t>(count);
+  file.position = 0;
+  file.length = static_cast<std::size_t>(count);
   return true;
 }
 
-inline int PeekByte() {
-  if (g_file.position == g_file.length && !Refill()) return kEndOfFile;
-  const unsigned char byte = g_file.buffer[g_file.position];
+// The physical line count follows CR, LF and CR LF line ends alike.
+inline void CountLineEnd(CardFile& file, int byte) {
+  if (byte == kCr || (byte == kLf && !file.after_cr)) ++file.line_number;
+  file.after_cr = byte == kCr;
+}
+
+inline int PeekByte(CardFile& file, std::optional<CardFailure>& failure) {
+  if (file.position == file.length && !Refill(file, failure)) return kEndOfFile;
+  const unsigned char byte = file.buffer[file.position];
   if (byte == kCtrlZ) {
-    g_file.ended = true;
-    g_file.position = g_file.length;
+    file.ended = true;
+    file.position = file.length;
     return kEndOfFile;
   }
   return byte;
 }
 
-inline int NextByte() {
-  const int byte = PeekByte();
-  if (byte != kEndOfFile) ++g_file.position;
+inline int NextByte(CardFile& file, std::optional<CardFailure>& failure) {
+  const int byte = PeekByte(file, failure);
+  if (byte != kEndOfFile) {
+    ++file.position;
+    CountLineEnd(file, byte);
+  }
   return byte;
-}
-
-inline void Keep(Text& text, int byte) {
-  if (text.size() < kMaxTextLength) text.push_back(static_cast<char>(byte));
 }
 
 // Bytes that need no decision in a text line: everything but NUL, LF, CR and Ctrl-Z.
 constexpr auto kPlainTextByte = [] {
   std::array<bool, 256> plain{};
   plain.fill(true);
-  for (std::size_t special : {0, 10, 13, 26}) plain[special] = false;
+  for (const std::size_t special :
+       {std::size_t{0}, std::size_t{10}, std::size_t{13}, std::size_t{26}}) {
+    plain[special] = false;
+  }
   return plain;
 }();
 
@@ -92,13 +96,14 @@ inline bool MayHoldSpecial(std::uint64_t word) {
   return ((word - kOnes * 27) & ~word & kHighBits) != 0;
 }
 
-// Takes the run of plain bytes at the read position into the text in one piece (as far as
-// the text has room). Most of a file is such runs, so lines are not read byte by byte.
-// Returns whether any byte was taken.
-bool TakePlainRun(Text& text) {
-  if (g_file.position == g_file.length && !Refill()) return false;
-  const unsigned char* start = g_file.buffer + g_file.position;
-  const unsigned char* end = g_file.buffer + g_file.length;
+// Takes the run of plain bytes at the read position into the text in one piece, as far
+// as the line has room (`kept` bytes of it are already in the text). Most of a file is
+// such runs, so lines are not read byte by byte. Returns whether any byte was taken.
+bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept,
+                  std::optional<CardFailure>& failure) {
+  if (file.position == file.length && !Refill(file, failure)) return false;
+  const unsigned char* start = file.buffer.get() + file.position;
+  const unsigned char* end = file.buffer.get() + file.length;
   const unsigned char* run_end = start;
   for (;;) {
     // Eight bytes at a time while none of them can be special.
@@ -111,114 +116,170 @@ bool TakePlainRun(Text& text) {
   }
   const auto run = static_cast<std::size_t>(run_end - start);
   if (run == 0) return false;
-  const std::size_t room = kMaxTextLength - std::min(text.size(), kMaxTextLength);
-  text.append(reinterpret_cast<const char*>(start), std::min(run, room));
-  g_file.position += run;
+  const std::size_t taken = std::min(run, kMaxTextLength - kept);
+  text.append(reinterpret_cast<const char*>(start), taken);
+  kept += taken;
+  file.position += run;
+  file.after_cr = false;
   return true;
 }
 
-// The entry of the current directory whose name equals `name` but for letter case.
-std::string FindIgnoringCase(const std::string& name) {
+// The entry of `directory` whose name equals `name` but for letter case.
+std::string FindIgnoringCase(const std::string& directory, const std::string& name) {
   std::string found;
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return found;
-  while (dirent* entry = readdir(directory)) {
+  DIR* folder = opendir(directory.c_str());
+  if (folder == nullptr) return found;
+  while (dirent* entry = readdir(folder)) {
     if (strcasecmp(entry->d_name, name.c_str()) == 0) {
       found = entry->d_name;
       break;
     }
   }
-  closedir(directory);
+  closedir(folder);
   return found;
+}
+
+int OpenWithoutBlocking(const std::string& directory, const std::string& name) {
+  const std::string path = directory.empty() || directory == "." ? name : directory + "/" + name;
+  // Without O_NONBLOCK a FIFO with no writer would hang the open for ever.
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
 }  // namespace
 
-void OpenCardFile(const std::string& name) {
-  CloseCardFile();
-  int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+CardFile::CardFile(CardFile&& other) noexcept {
+  *this = std::move(other);
+}
+
+CardFile& CardFile::operator=(CardFile&& other) noexcept {
+  if (this == &other) return *this;
+  if (descriptor >= 0) close(descriptor);
+  descriptor = std::exchange(other.descriptor, -1);
+  name = std::move(other.name);
+  line_number = other.line_number;
+  progress = other.progress;
+  ended = std::exchange(other.ended, true);
+  after_cr = other.after_cr;
+  position = std::exchange(other.position, 0);
+  length = std::exchange(other.length, 0);
+  buffer = std::move(other.buffer);
+  return *this;
+}
+
+CardFile::~CardFile() {
+  if (descriptor >= 0) close(descriptor);
+}
+
+std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
+                                                 const std::string& name, ReadProgress progress) {
+  CardFile file;
+  file.name = name;
+  file.line_number = 0;
+  int descriptor = OpenWithoutBlocking(directory, name);
   if (descriptor < 0 && errno == ENOENT) {
-    const std::string other = FindIgnoringCase(name);
-    if (other.empty()) FatalErrorStop(kFileNotFound, kOpenNotFound);
-    descriptor = open(other.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string other = FindIgnoringCase(directory, name);
+    if (!other.empty()) descriptor = OpenWithoutBlocking(directory, other);
+    // A name that leads nowhere, such as a dangling link, is a file that is not there.
+    if (descriptor < 0 && (other.empty() || errno == ENOENT)) {
+      return Failure(file, kFileNotFound, kOpenNotFound);
+    }
   }
-  if (descriptor < 0) FatalErrorStop(kPathFileAccessError, kOpenAccess);
+  if (descriptor < 0) return Failure(file, kPathFileAccessError, kOpenAccess);
+  file.descriptor = descriptor;
   struct stat status {};
-  // Only regular files: a directory cannot be read, and a device could never end.
+  // Only regular files: a directory cannot be read, and a FIFO or a device could never end.
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(descriptor);
-    FatalErrorStop(kPathFileAccessError, kOpenAccess);
+    return Failure(file, kPathFileAccessError, kOpenAccess);
   }
-  g_file.descriptor = descriptor;
-  g_file.ended = false;
-  g_file.position = 0;
-  g_file.length = 0;
+  file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
+  file.progress = progress;
+  file.line_number = 1;
+  file.ended = false;
+  return file;
 }
 
-void CloseCardFile() {
-  if (g_file.descriptor >= 0) close(g_file.descriptor);
-  g_file.descriptor = -1;
-  g_file.ended = true;
-  g_file.position = 0;
-  g_file.length = 0;
+std::optional<CardFailure> RewindCardFile(CardFile& file) {
+  if (lseek(file.descriptor, 0, SEEK_SET) != 0) {
+    return Failure(file, kPathFileAccessError, kReadAccess);
+  }
+  file.line_number = 1;
+  file.ended = false;
+  file.after_cr = false;
+  file.position = file.length = 0;
+  return std::nullopt;
 }
 
-Text ReadTextLine() {
-  Text line;
-  ReadTextLineInto(line);
-  return line;
-}
-
-void ReadTextLineInto(Text& line) {
-  if (PeekByte() == kEndOfFile) FatalErrorStop(kInputPastEndOfFile, kLinePastEnd);
-  line.clear();
+std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
+  std::optional<CardFailure> failure;
+  if (PeekByte(file, failure) == kEndOfFile) {
+    return failure ? failure : Failure(file, kInputPastEndOfFile, kLinePastEnd);
+  }
+  std::size_t kept = 0;
   bool after_lf = false;
   for (;;) {
-    if (TakePlainRun(line)) {
+    if (TakePlainRun(file, text, kept, failure)) {
       after_lf = false;
       // The usual line end, CR LF, taken in one step.
-      if (g_file.length - g_file.position >= 2 && g_file.buffer[g_file.position] == kCr &&
-          g_file.buffer[g_file.position + 1] == kLf) {
-        g_file.position += 2;
-        return;
+      if (file.length - file.position >= 2 && file.buffer[file.position] == kCr &&
+          file.buffer[file.position + 1] == kLf) {
+        file.position += 2;
+        ++file.line_number;
+        return std::nullopt;
       }
     }
-    const int byte = NextByte();
+    const int byte = NextByte(file, failure);
     if (byte == kEndOfFile) break;
     if (byte == kCr && !after_lf) {
-      if (PeekByte() == kLf) NextByte();
+      if (PeekByte(file, failure) == kLf) {
+        ++file.position;
+        file.after_cr = false;
+      }
       break;
     }
     if (byte == 0) continue;
-    Keep(line, byte);
+    if (kept < kMaxTextLength) {
+      text.push_back(static_cast<char>(byte));
+      ++kept;
+    }
     after_lf = byte == kLf;
   }
+  return failure;
 }
 
-float ReadNumberField() {
-  while (PeekByte() == ' ') NextByte();
-  if (PeekByte() == kEndOfFile) FatalErrorStop(kInputPastEndOfFile, kNumberPastEnd);
+std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line) {
+  line.clear();
+  return AppendTextLine(file, line);
+}
+
+std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
+  std::optional<CardFailure> failure;
+  while (PeekByte(file, failure) == ' ') NextByte(file, failure);
+  if (PeekByte(file, failure) == kEndOfFile) {
+    return failure ? failure : Failure(file, kInputPastEndOfFile, kNumberPastEnd);
+  }
   Text field;
   bool after_lf = false;
   int ended_by = kEndOfFile;
-  for (int byte = NextByte(); byte != kEndOfFile; byte = NextByte()) {
+  for (int byte = NextByte(file, failure); byte != kEndOfFile; byte = NextByte(file, failure)) {
     if ((byte == kCr && !after_lf) || byte == ',' || byte == ' ') {
       ended_by = byte;
       break;
     }
-    Keep(field, byte);
+    if (field.size() < kMaxTextLength) field.push_back(static_cast<char>(byte));
     after_lf = byte == kLf;
   }
   if (ended_by == kCr) {
-    if (PeekByte() == kLf) NextByte();
+    if (PeekByte(file, failure) == kLf) NextByte(file, failure);
   } else if (ended_by == ' ') {
-    while (PeekByte() == ' ') NextByte();
-    if (PeekByte() == ',') {
-      NextByte();
-    } else if (PeekByte() == kCr) {
-      NextByte();
-      if (PeekByte() == kLf) NextByte();
+    while (PeekByte(file, failure) == ' ') NextByte(file, failure);
+    if (PeekByte(file, failure) == ',') {
+      NextByte(file, failure);
+    } else if (PeekByte(file, failure) == kCr) {
+      NextByte(file, failure);
+      if (PeekByte(file, failure) == kLf) NextByte(file, failure);
     }
   }
-  return ToSingle(NumericValue(field));
+  if (failure) return failure;
+  value = ToSingle(NumericValue(field));
+  return std::nullopt;
 }

@@ -1,34 +1,67 @@
-// The one card file that is open for reading, and the two rules that read it.
+// One card file open for reading, and the two rules that read it.
 //
-// Files are code page 437 text read byte by byte. The file ends at its physical end or
-// at a byte 26 (Ctrl-Z), whichever comes first.
+// Files are code page 437 text read in large blocks. The file ends at its physical end
+// or at a byte 26 (Ctrl-Z), whichever comes first.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "common/text.h"
+#include "data/card_failure.h"
 
-// Opens a file of the current directory by name: the exact name first, otherwise the one
-// entry whose name differs only in letter case. Closes the file open before. A missing
-// file ends the program with "File not found"; a directory, a file that is not a regular
-// file or one that cannot be read, with "Path/File access error".
-void OpenCardFile(const std::string& name);
+// How much of a file one read takes.
+constexpr std::size_t kCardFileBlockSize = 128 * 1024;
 
-// Closes the open file, if any.
-void CloseCardFile();
+// Called after every block read from a file, so that long reads stay responsive.
+using ReadProgress = void (*)();
 
-// Reads one line. A CR ends it (and takes an LF right after it along); any other LF is
-// part of the text, and so is a CR right after such LFs. NUL bytes are dropped. The end
-// of the file ends the line too. Bytes past kMaxTextLength are read but not kept.
+// An open card file and the read position in it. Moves, never copies; closes itself.
+struct CardFile {
+  CardFile() = default;
+  CardFile(CardFile&& other) noexcept;
+  CardFile& operator=(CardFile&& other) noexcept;
+  ~CardFile();
+
+  int descriptor = -1;
+  std::string name;              // as asked for, for the diagnosis
+  std::int64_t line_number = 1;  // the physical line at the read position
+  ReadProgress progress = nullptr;
+  bool ended = true;  // physical end or Ctrl-Z reached
+  bool after_cr = false;
+  std::size_t position = 0;
+  std::size_t length = 0;
+  std::unique_ptr<unsigned char[]> buffer;
+};
+
+// Opens the file `name` of `directory`: the exact name first, otherwise the one entry
+// whose name differs only in letter case. Never blocks. A name that leads to no file
+// (a dangling symbolic link included) fails with "File not found"; anything but a
+// regular file (a directory, a FIFO, a device) or a file that cannot be read fails with
+// "Path/File access error", before any byte is read.
+std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
+                                                 const std::string& name,
+                                                 ReadProgress progress = nullptr);
+
+// Back to the first byte of the file.
+std::optional<CardFailure> RewindCardFile(CardFile& file);
+
+// Reads one line and appends the bytes it keeps to `text`. A CR ends it (and takes an
+// LF right after it along); any other LF is part of the text, and so is a CR right after
+// such LFs. NUL bytes are dropped. The end of the file ends the line too. Bytes past
+// kMaxTextLength of the line are read but not kept.
 // At the end of the file before the line's first byte: "Input past end of file".
-Text ReadTextLine();
+std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text);
 
-// ReadTextLine into an existing text, reusing its storage.
-void ReadTextLineInto(Text& line);
+// AppendTextLine into an emptied text.
+std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line);
 
 // Reads one number field: leading blanks skipped, then up to the first comma, blank or CR
 // (LFs, and a CR right after them, do not end it). After a CR an LF is consumed; after a
 // blank, further blanks and then one comma or one CR (with its LF). The value is
 // NumericValue of the field in single precision.
 // At the end of the file before the field's first byte: "Input past end of file".
-float ReadNumberField();
+std::optional<CardFailure> ReadNumberField(CardFile& file, float& value);

@@ -2,31 +2,29 @@
 // plain model of the rules that works on the whole file in memory.
 //
 // The first input byte chooses, bit by bit, which rule each read uses. A second byte of
-// 255 makes the file begin with one long line that puts the reader's 64 KiB buffer
+// 255 makes the file begin with one long line that puts the reader's block
 // boundary in the middle of the rest, so that lines and number fields cross it at every
 // alignment as the input's length varies (rarely, as such a run is slow). The rest of the
-// input is the file. The end of the file stops the program through the fatal error stop;
+// input is the file. The end of the file fails a read with "Input past end of file";
 // the model must expect that at exactly the same read.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "common/numeric_value.h"
-#include "common/program_state.h"
 #include "common/rounding.h"
-#include "console/screen.h"
-#include "console/scripted_backend.h"
 #include "data/card_file.h"
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = kCardFileBlockSize;
 constexpr const char* kFileName = "card.txt";
 
 [[noreturn]] void Fail(const char* what, std::size_t read_number) {
@@ -94,13 +92,6 @@ struct Model {
   }
 };
 
-bool ScreenShows(std::string_view message) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (RowText(row).find(message) != std::string::npos) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -124,32 +115,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Model model{contents};
   model.bytes = model.bytes.substr(0, model.bytes.find('\x1a'));
 
-  ScriptReset();
-  ResetProgramState();
-  OpenCardFile(kFileName);
-  std::size_t reads = 0;
-  bool model_read = true;  // whether the model found something for the latest read
-  try {
-    for (;; ++reads) {
-      if (((choice >> (reads % 7)) & 1) != 0) {
-        std::string expected;
-        model_read = model.ReadLine(expected);
-        const Text line = ReadTextLine();
-        if (!model_read) Fail("a line was read past the end of the file", reads);
-        if (line != expected) Fail("the line differs from the model", reads);
-      } else {
-        float expected = 0;
-        model_read = model.ReadNumber(expected);
-        const float value = ReadNumberField();
-        if (!model_read) Fail("a number was read past the end of the file", reads);
-        if (!(value == expected)) Fail("the number differs from the model", reads);
-      }
+  auto opened = OpenCardFile(".", kFileName);
+  if (!std::holds_alternative<CardFile>(opened)) Fail("the file did not open", 0);
+  CardFile& file = std::get<CardFile>(opened);
+  for (std::size_t reads = 0;; ++reads) {
+    std::optional<CardFailure> failure;
+    bool model_read = true;  // whether the model found something for this read
+    if (((choice >> (reads % 7)) & 1) != 0) {
+      std::string expected;
+      model_read = model.ReadLine(expected);
+      Text line;
+      failure = ReadTextLine(file, line);
+      if (!failure && !model_read) Fail("a line was read past the end of the file", reads);
+      if (!failure && line != expected) Fail("the line differs from the model", reads);
+    } else {
+      float expected = 0;
+      model_read = model.ReadNumber(expected);
+      float value = 0;
+      failure = ReadNumberField(file, value);
+      if (!failure && !model_read) Fail("a number was read past the end of the file", reads);
+      if (!failure && !(value == expected)) Fail("the number differs from the model", reads);
     }
-  } catch (const ScriptEnded&) {
-    // The fatal error stop waits for a key, which a fuzz run never gives.
-    if (model_read) Fail("the reader stopped before the end of the file", reads);
-    if (!ScreenShows("Input past end of file")) Fail("the stop gave another message", reads);
+    if (failure) {
+      if (model_read) Fail("the reader stopped before the end of the file", reads);
+      if (failure->message != kInputPastEndOfFile) Fail("the read failed otherwise", reads);
+      break;
+    }
   }
-  CloseCardFile();
   return 0;
 }

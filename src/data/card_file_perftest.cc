@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "common/text.h"
 #include "data/card_file.h"
@@ -34,6 +36,12 @@ ScratchDirectory& Scratch() {
   return scratch;
 }
 
+CardFile Open(const char* name) {
+  auto opened = OpenCardFile(Scratch().path.string(), name);
+  if (!std::holds_alternative<CardFile>(opened)) std::abort();
+  return std::move(std::get<CardFile>(opened));
+}
+
 // About a megabyte of card text: count lines, match lines and rating lines, CR LF.
 std::size_t WriteCardText(const std::string& name) {
   Scratch();
@@ -53,15 +61,12 @@ void BM_ReadTextLine(benchmark::State& state) {
   const std::size_t size = WriteCardText("lines.txt");
   std::int64_t lines = 0;
   for (auto _ : state) {
-    OpenCardFile("lines.txt");
-    // The file is read to its end; the read that finds the end would stop the program.
-    for (std::size_t read = 0; read < size;) {
-      const Text line = ReadTextLine();
-      read += line.size() + 2;
+    CardFile file = Open("lines.txt");
+    Text line;
+    while (!ReadTextLine(file, line)) {
       ++lines;
       benchmark::DoNotOptimize(line.data());
     }
-    CloseCardFile();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["lines/s"] =
@@ -77,9 +82,11 @@ void BM_ReadNumberField(benchmark::State& state) {
   std::ofstream("counts.txt", std::ios::binary) << bytes;
   const std::size_t fields = bytes.size() / 4;
   for (auto _ : state) {
-    OpenCardFile("counts.txt");
-    for (std::size_t i = 0; i < fields; ++i) benchmark::DoNotOptimize(ReadNumberField());
-    CloseCardFile();
+    CardFile file = Open("counts.txt");
+    float value = 0;
+    for (std::size_t i = 0; i < fields; ++i) {
+      benchmark::DoNotOptimize(ReadNumberField(file, value));
+    }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fields));
 }
@@ -91,10 +98,11 @@ void BM_ReadTextLineLongerThanText(benchmark::State& state) {
   const std::size_t size = 16 * 1024 * 1024;
   std::ofstream("long.txt", std::ios::binary) << std::string(size, 'x');
   for (auto _ : state) {
-    OpenCardFile("long.txt");
-    const Text line = ReadTextLine();
-    if (line.size() != kMaxTextLength) state.SkipWithError("line not cut to a text's length");
-    CloseCardFile();
+    CardFile file = Open("long.txt");
+    Text line;
+    if (ReadTextLine(file, line) || line.size() != kMaxTextLength) {
+      state.SkipWithError("line not cut to a text's length");
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }

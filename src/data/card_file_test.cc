@@ -1,5 +1,7 @@
 #include "data/card_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,7 +11,15 @@
 namespace {
 
 using namespace std::string_literals;
-using CardFileTest = CardDirectoryTest;
+class CardFileTest : public CardDirectoryTest {
+ protected:
+  CardFile Open(const std::string& name) const {
+    auto opened = OpenCardFile(Directory(), name);
+    EXPECT_TRUE(std::holds_alternative<CardFile>(opened));
+    return std::holds_alternative<CardFile>(opened) ? std::move(std::get<CardFile>(opened))
+                                                    : CardFile();
+  }
+};
 
 struct ReadCase {
   const char* name;
@@ -71,44 +81,86 @@ TEST_F(CardFileTest, ReadsLinesAndNumbersByteForByte) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptReset();
     WriteFile("card.ovv", c.bytes);
-    OpenCardFile("card.ovv");
+    CardFile file = Open("card.ovv");
     std::vector<std::string> got;
-    try {
-      for (char read : c.reads)
-        got.push_back(read == 'L' ? ReadTextLine() : Number(ReadNumberField()));
-    } catch (const ScriptEnded&) {
-      got.push_back("fatal: " + FatalMessage());
+    for (char read : c.reads) {
+      std::string line;
+      float value = 0;
+      const auto failure = read == 'L' ? ReadTextLine(file, line) : ReadNumberField(file, value);
+      if (failure) {
+        got.push_back("fatal: " + std::string(failure->message));
+        break;
+      }
+      got.push_back(read == 'L' ? line : Number(value));
     }
     EXPECT_EQ(got, c.expected);
-    CloseCardFile();
   }
 }
 
 TEST_F(CardFileTest, KeepsTheFirst32767BytesOfALongLine) {
-  WriteFile("card.ovv", std::string(100000, 'x') + "\r\nnext\r\n");
-  OpenCardFile("card.ovv");
-  EXPECT_EQ(ReadTextLine(), std::string(kMaxTextLength, 'x'));
-  EXPECT_EQ(ReadTextLine(), "next");
+  WriteFile("card.ovv", std::string(300000, 'x') + "\r\nnext\r\n");
+  CardFile file = Open("card.ovv");
+  std::string line = "kept before";
+  ASSERT_FALSE(AppendTextLine(file, line));
+  EXPECT_EQ(line, "kept before" + std::string(kMaxTextLength, 'x'));
+  ASSERT_FALSE(ReadTextLine(file, line));
+  EXPECT_EQ(line, "next");
 }
 
 TEST_F(CardFileTest, FindsAFileWhoseNameDiffersInCase) {
   WriteFile("CARD.INF", "3\r\n");
-  OpenCardFile("card.inf");
-  EXPECT_EQ(ReadNumberField(), 3.0f);
+  CardFile file = Open("card.inf");
+  float value = 0;
+  ASSERT_FALSE(ReadNumberField(file, value));
+  EXPECT_EQ(value, 3.0f);
 }
 
-TEST_F(CardFileTest, OpenFailuresEndTheProgram) {
+TEST_F(CardFileTest, CountsPhysicalLinesForTheDiagnosis) {
+  WriteFile("card.ovv", "a\r\nb\nc\rd\r\n");
+  CardFile file = Open("card.ovv");
+  std::string line;
+  ASSERT_FALSE(ReadTextLine(file, line));
+  EXPECT_EQ(file.line_number, 2);
+  ASSERT_FALSE(ReadTextLine(file, line));  // "b\nc" is one line by the reader's rules
+  EXPECT_EQ(file.line_number, 4);
+  ASSERT_FALSE(ReadTextLine(file, line));
+  const auto failure = ReadTextLine(file, line);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->file, "card.ovv");
+  EXPECT_EQ(failure->line, 5);
+}
+
+TEST_F(CardFileTest, RewindReadsTheFileAgain) {
+  WriteFile("card.ovv", "one\r\ntwo\r\n");
+  CardFile file = Open("card.ovv");
+  std::string line;
+  ASSERT_FALSE(ReadTextLine(file, line));
+  ASSERT_FALSE(ReadTextLine(file, line));
+  ASSERT_FALSE(RewindCardFile(file));
+  ASSERT_FALSE(ReadTextLine(file, line));
+  EXPECT_EQ(line, "one");
+  EXPECT_EQ(file.line_number, 2);
+}
+
+TEST_F(CardFileTest, OpenFailuresAreReportedWithoutReading) {
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_symlink(Path("nowhere"), Path("dangling"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   const struct {
     const char* name;
     const char* message;
-  } cases[] = {{"missing", "File not found"}, {"folder", "Path/File access error"}};
-  std::filesystem::create_directory("folder");
+  } cases[] = {{"missing", "File not found"},
+               {"dangling", "File not found"},
+               {"folder", "Path/File access error"},
+               {"fifo", "Path/File access error"},  // must not wait for a writer
+               {"/dev/null", "Path/File access error"}};
   for (const auto& c : cases) {
-    ScriptReset();
-    EXPECT_THROW(OpenCardFile(c.name), ScriptEnded) << c.name;
-    EXPECT_EQ(FatalMessage(), c.message) << c.name;
+    SCOPED_TRACE(c.name);
+    const std::string directory = c.name[0] == '/' ? "/" : Directory();
+    auto opened = OpenCardFile(directory, c.name[0] == '/' ? c.name + 1 : c.name);
+    ASSERT_TRUE(std::holds_alternative<CardFailure>(opened));
+    EXPECT_EQ(std::get<CardFailure>(opened).message, c.message);
   }
 }
 

@@ -2,74 +2,82 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
+#include <string>
 
 #include "common/numeric_value.h"
-#include "common/program_state.h"
 #include "common/rounding.h"
-#include "console/console.h"
-#include "rating/search_criteria.h"
-#include "report/results_header.h"
+#include "common/text.h"
 
 namespace {
 
 constexpr std::string_view kRatingPrefix = "Rating: ";
-// The first row that the listing must not end on; reaching it starts a new page.
-constexpr int kPageEndRow = 23;
 
 // How many whole numbers k satisfy 1 <= k <= limit; 0 for NaN or a limit below 1.
 std::int64_t WholeCountUpTo(float limit) {
   return std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(limit)));
 }
 
-bool IsRatingLine(const Text& line) {
+bool IsRatingLine(std::string_view line) {
   return line.size() >= kRatingPrefix.size() &&
          std::memcmp(line.data(), kRatingPrefix.data(), kRatingPrefix.size()) == 0;
 }
 
-// Lists the match entry of the block whose body is lines first..last.
-void ListMatchEntry(std::int64_t c, std::int64_t first, std::int64_t last) {
-  PrintReportLine(Text());
-  SetColours(3, 1);
-  const Text& title = CardTitle(c);
-  PrintReportLine(title);
-  PrintReportLine(Text(title.size(), '-'));
-  SetColours(14, 1);
-  for (std::int64_t j = first; j <= last; ++j) {
-    if (!CardLine(j).empty()) PrintReportLine(CardLine(j));
-  }
+std::string_view Line(CardLines lines, std::int64_t j) {
+  return lines[static_cast<std::size_t>(j - 1)];
+}
+
+// Underlines are prefixes of this: a title is never longer than the longest text.
+const std::string& Dashes() {
+  static const std::string dashes(kMaxTextLength, '-');
+  return dashes;
 }
 
 }  // namespace
 
-void ScanCard(std::int64_t c, float n) {
-  // Lines past those held are never read; a huge n therefore costs nothing extra.
-  const std::int64_t last_line =
-      std::min(WholeCountUpTo(n), static_cast<std::int64_t>(g_card_lines.size()));
-  std::int64_t i = 1;
-  while (i <= last_line) {
-    const float count = ToSingle(NumericValue(CardLine(i)));
+MatchScan StartMatchScan(CardLines lines, float n) {
+  MatchScan scan;
+  scan.last_line = std::min(WholeCountUpTo(n), static_cast<std::int64_t>(lines.size()));
+  return scan;
+}
+
+std::optional<MatchEntry> NextMatch(MatchScan& scan, CardLines lines,
+                                    const SearchCriteria& criteria) {
+  for (;;) {
+    if (scan.block_line != 0) {
+      while (scan.next_body_line <= scan.body_end) {
+        const std::string_view line = Line(lines, scan.next_body_line++);
+        if (IsRatingLine(line) && RatingMatches(criteria, line.substr(kRatingPrefix.size()))) {
+          return MatchEntry{scan.block_line + 1, scan.body_end};
+        }
+      }
+      scan.block_line = 0;
+    }
+    if (scan.next_line > scan.last_line) return std::nullopt;
+    const std::int64_t i = scan.next_line;
+    const float count = ToSingle(NumericValue(Line(lines, i)));
+    scan.next_line = i + 1;
     if (count != 0) {
       // Computed in single precision like every count the program reads.
       const std::int64_t body_lines = WholeCountUpTo(count + 1.0f);
-      const std::int64_t body_end = std::min(i + body_lines, last_line);
-      for (std::int64_t j = i + 1; j <= body_end; ++j) {
-        const Text& line = CardLine(j);
-        if (IsRatingLine(line) &&
-            RatingMatches(g_search_criteria, std::string_view(line).substr(kRatingPrefix.size()))) {
-          ListMatchEntry(c, i + 1, body_end);
-        }
-      }
-      i += body_lines;
+      scan.block_line = i;
+      scan.body_end = std::min(i + body_lines, scan.last_line);
+      scan.next_body_line = i + 1;
+      // The scan goes on after the block's full length, even past the lines examined.
+      scan.next_line = i + body_lines + 1;
     }
-    ++i;
   }
 }
 
-void PrintReportLine(const Text& text) {
-  PrintLine(text);
-  if (CursorRow() < kPageEndRow) return;
-  WaitKey();
-  ClearScreen();
-  DrawResultsHeader();
+std::vector<ListingLine> EntryListing(std::string_view title, CardLines lines,
+                                      const MatchEntry& entry) {
+  std::vector<ListingLine> listing;
+  listing.push_back(ListingLine{});
+  listing.push_back(ListingLine{kCardTitleColours, title, std::nullopt});
+  const std::string_view underline =
+      std::string_view(Dashes()).substr(0, std::min(title.size(), kMaxTextLength));
+  listing.push_back(ListingLine{std::nullopt, underline, kBaseColours});
+  for (std::int64_t j = entry.first_line; j <= entry.last_line; ++j) {
+    if (!Line(lines, j).empty()) listing.push_back(ListingLine{std::nullopt, Line(lines, j), {}});
+  }
+  return listing;
 }

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "common/numeric_value.h"
-#include "common/program_state.h"
 #include "common/rounding.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
 #include "rating/search_criteria.h"
 #include "report/match_listing.h"
+#include "report/paged_listing.h"
 #include "report/results_header.h"
 
 namespace {
@@ -37,7 +37,7 @@ constexpr int kPageEndRow = 23;
 }
 
 struct Listing {
-  std::vector<std::string> printed;  // every line PrintReportLine receives
+  std::vector<std::string> printed;  // every line the listing prints
 };
 
 bool IsRatingLine(const std::string& line) {
@@ -50,7 +50,8 @@ bool InBody(std::int64_t i, std::int64_t k, float v, std::int64_t last) {
   return static_cast<double>(k) <= static_cast<double>(v + 1.0f) && i + k <= last;
 }
 
-Listing ExpectedListing(const std::vector<std::string>& lines, const std::string& title, float n) {
+Listing ExpectedListing(const SearchCriteria& criteria, const std::vector<std::string>& lines,
+                        const std::string& title, float n) {
   Listing listing;
   std::int64_t last = static_cast<std::int64_t>(lines.size());
   if (!(static_cast<double>(last) <= n)) last = std::max<std::int64_t>(0, FloorToWhole(n));
@@ -64,7 +65,7 @@ Listing ExpectedListing(const std::vector<std::string>& lines, const std::string
     if (v != 0) {
       for (; InBody(i, k, v, last); ++k) {
         if (!IsRatingLine(line(i + k)) ||
-            !RatingMatches(g_search_criteria, std::string_view(line(i + k)).substr(8)))
+            !RatingMatches(criteria, std::string_view(line(i + k)).substr(8)))
           continue;
         listing.printed.push_back("");
         listing.printed.push_back(title);
@@ -90,11 +91,11 @@ std::int64_t RowsTaken(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   ScriptReset();
-  ResetProgramState();
-  g_search_criteria.mode = static_cast<SearchMode>(data[0] % 9);
-  g_search_criteria.rating = static_cast<float>(static_cast<std::int8_t>(data[1])) / 4;
-  g_search_criteria.low = static_cast<float>(static_cast<std::int8_t>(data[2])) / 4;
-  g_search_criteria.high = static_cast<float>(static_cast<std::int8_t>(data[3])) / 4;
+  SearchCriteria criteria;
+  criteria.mode = static_cast<SearchMode>(data[0] % 9);
+  criteria.rating = static_cast<float>(static_cast<std::int8_t>(data[1])) / 4;
+  criteria.low = static_cast<float>(static_cast<std::int8_t>(data[2])) / 4;
+  criteria.high = static_cast<float>(static_cast<std::int8_t>(data[3])) / 4;
 
   std::vector<std::string> lines;
   std::string current;
@@ -114,9 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const float counts[] = {held, held + 0.5f, held - 0.5f, 1e30f, held + 0.99f, held / 2};
   const float n = counts[data[4] % std::size(counts)];
 
-  g_card_titles = {title};
-  g_card_lines.assign(lines.begin(), lines.end());
-  const Listing expected = ExpectedListing(lines, title, n);
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  const Listing expected = ExpectedListing(criteria, lines, title, n);
 
   // Page breaks the listing needs, and the lines of its last page.
   int breaks = 0;
@@ -132,12 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  SetColours(14, 1);
-  DrawResultsHeader();
+  SetColours(kBaseColours);
+  DrawResultsHeader("Caption");
   ScriptKeys(std::string(kKeyBudget, 'x'));
   bool cut_off = false;
   try {
-    ScanCard(1, n);
+    ListCardMatches("Caption", criteria, title, views, n);
   } catch (const ScriptEnded&) {
     cut_off = true;
   }
@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (cut_off) Fail("the listing needed more page breaks than expected");
   if (ScriptedKeysLeft() != kKeyBudget - breaks) Fail("page breaks differ from the expected");
-  if (g_screen.foreground != 14 || g_screen.background != 1)
-    Fail("colours not left yellow on blue");
+  PrintText(" ");
+  if (ColourRuns(CursorRow(), 1, 1) != "1: 14/1") Fail("colours not left yellow on blue");
   if (CursorRow() != row) Fail("the listing ends on another row");
 
   for (const std::string& text : last_page) {

@@ -3,38 +3,43 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "common/program_state.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
-#include "report/match_listing.h"
+#include "report/paged_listing.h"
 #include "report/results_header.h"
 
 namespace {
 
-void LoadTypicalCard() {
-  ResetProgramState();
-  g_card_titles = {"Harbor Hall June card 1"};
+constexpr std::string_view kTitle = "Harbor Hall June card 1";
+
+std::vector<std::string> TypicalCard() {
+  std::vector<std::string> lines;
   const char* const ratings[] = {"** 1/2", "-* 1/4", "***", " 3/4", "**** 1/4"};
   for (int block = 0; block < 5; ++block) {
     const int count = 2 + block % 3;
-    g_card_lines.push_back(std::to_string(count));
-    g_card_lines.push_back("Aldo Vance vs. Pim Kestrel, Harbor Hall");
-    g_card_lines.push_back("Round 5, June 7, 2009");
-    for (int k = 3; k <= count; ++k) g_card_lines.push_back("Decided on a late counter");
-    g_card_lines.push_back(std::string("Rating: ") + ratings[block]);
-    if (block % 2 == 0) g_card_lines.push_back("Notes from the local paper");
+    lines.push_back(std::to_string(count));
+    lines.push_back("Aldo Vance vs. Pim Kestrel, Harbor Hall");
+    lines.push_back("Round 5, June 7, 2009");
+    for (int k = 3; k <= count; ++k) lines.push_back("Decided on a late counter");
+    lines.push_back(std::string("Rating: ") + ratings[block]);
+    if (block % 2 == 0) lines.push_back("Notes from the local paper");
   }
+  return lines;
 }
 
 // The search that matches nothing: every rating is read and none is listed.
 void BM_ScanCardNoMatch(benchmark::State& state) {
   ScriptReset();
-  LoadTypicalCard();
-  g_search_criteria.mode = SearchMode::EqualTo;
-  g_search_criteria.rating = 0;
-  const auto lines = static_cast<float>(g_card_lines.size());
-  for (auto _ : state) ScanCard(1, lines);
+  const std::vector<std::string> card = TypicalCard();
+  const std::vector<std::string_view> lines(card.begin(), card.end());
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::EqualTo;
+  criteria.rating = 0;
+  const auto n = static_cast<float>(lines.size());
+  for (auto _ : state) ListCardMatches("Caption", criteria, kTitle, lines, n);
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("items are cards");
 }
@@ -44,14 +49,16 @@ BENCHMARK(BM_ScanCardNoMatch);
 // cell screen only; the terminal's share is measured by bench/program_bench).
 void BM_ScanCardListEverything(benchmark::State& state) {
   ScriptReset();
-  LoadTypicalCard();
-  g_search_criteria.mode = SearchMode::AnyRating;
-  SetColours(14, 1);
-  DrawResultsHeader();
-  const auto lines = static_cast<float>(g_card_lines.size());
+  const std::vector<std::string> card = TypicalCard();
+  const std::vector<std::string_view> lines(card.begin(), card.end());
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::AnyRating;
+  SetColours(kBaseColours);
+  DrawResultsHeader("Caption");
+  const auto n = static_cast<float>(lines.size());
   for (auto _ : state) {
     if (ScriptedKeysLeft() < 8) ScriptKeys("xxxxxxxx");
-    ScanCard(1, lines);
+    ListCardMatches("Caption", criteria, kTitle, lines, n);
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("items are cards");

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "common/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
+#include "report/paged_listing.h"
 #include "report/results_header.h"
 
 namespace {
@@ -19,32 +20,37 @@ using Rows = std::vector<std::string>;
 
 // The results screen as the main sequence leaves it before the first card: searching for
 // ratings of exactly three stars, card 1 titled "Title".
+constexpr std::string_view kCaption = "Caption";
+
+std::vector<std::string_view> Views(const Rows& lines) {
+  return std::vector<std::string_view>(lines.begin(), lines.end());
+}
+
 class MatchListingTest : public testing::Test {
  protected:
   void SetUp() override {
     ScriptReset();
-    ResetProgramState();
-    g_search_criteria.mode = SearchMode::EqualTo;
-    g_search_criteria.rating = 3;
-    g_report_caption = "Caption";
-    g_card_titles = {"Title"};
-    DrawResultsHeader();
+    criteria_.mode = SearchMode::EqualTo;
+    criteria_.rating = 3;
+    DrawResultsHeader(kCaption);
   }
 
-  // Scans card 1 holding the given lines; false when a wait ran out of scripted keys.
-  static bool Scan(const Rows& lines) {
-    g_card_lines = lines;
-    return ScanWithCount(static_cast<float>(lines.size()));
-  }
+  // Lists the matches of a card holding the given lines; false when a wait ran out of
+  // scripted keys.
+  bool Scan(const Rows& lines) { return ScanWithCount(lines, static_cast<float>(lines.size())); }
 
-  static bool ScanWithCount(float n) {
+  bool ScanWithCount(const Rows& lines, float n) {
+    const std::vector<std::string_view> views = Views(lines);
     try {
-      ScanCard(1, n);
+      ListCardMatches(kCaption, criteria_, title_, views, n);
     } catch (const ScriptEnded&) {
       return false;
     }
     return true;
   }
+
+  SearchCriteria criteria_;
+  std::string title_ = "Title";
 };
 
 // Rows 3 to 24 up to the last non-blank one, each as "<fg>/<bg> <text>" with the colours
@@ -87,8 +93,8 @@ TEST_F(MatchListingTest, BlockOfCountTwoListsThreeBodyLinesAndTheScanGoesOn) {
       Scan({"2", "First line", "Second line", "Rating: ***", "1", "Rating: ***", "Tail", "After"}));
   EXPECT_EQ(Listing(), Join(Entry({"First line", "Second line", "Rating: ***"}),
                             Entry({"Rating: ***", "Tail"})));
-  EXPECT_EQ(g_screen.foreground, 14);
-  EXPECT_EQ(g_screen.background, 1);
+  PrintText("x");
+  EXPECT_EQ(ColourRuns(CursorRow(), 1, 1), "1: 14/1");
 }
 
 TEST_F(MatchListingTest, WhichLinesFormABlock) {
@@ -125,7 +131,7 @@ TEST_F(MatchListingTest, WhichLinesFormABlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DrawResultsHeader();
+    DrawResultsHeader(kCaption);
     ASSERT_TRUE(Scan(c.lines));
     EXPECT_EQ(Listing(), c.listed);
   }
@@ -149,14 +155,14 @@ TEST_F(MatchListingTest, OnlyExactRatingPrefixesMakeRatingLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    DrawResultsHeader();
+    DrawResultsHeader(kCaption);
     ASSERT_TRUE(Scan({"0.5", c.line}));
     EXPECT_EQ(Listing(), c.listed ? Entry({c.line}) : Rows{});
   }
 }
 
 TEST_F(MatchListingTest, EmptyRatingTextIsTestedLikeAnyOther) {
-  g_search_criteria.rating = 0;
+  criteria_.rating = 0;
   ASSERT_TRUE(Scan({"1", "Rating: ", "x"}));
   EXPECT_EQ(Listing(), Entry({"Rating:", "x"}));
 }
@@ -170,15 +176,14 @@ TEST_F(MatchListingTest, EveryMatchingRatingLineListsTheWholeBlock) {
             Join(Join(Entry(block), Entry(block)), Entry({"Rating: **", "Rating: ***"})));
 }
 
-TEST_F(MatchListingTest, CardNumberPicksTheTitle) {
-  g_card_titles = {"First", "Second card"};
-  g_card_lines = {"0.5", "Rating: ***"};
-  ScanCard(2, 2);
+TEST_F(MatchListingTest, TheTitleIsUnderlinedToItsLength) {
+  title_ = "Second card";
+  ASSERT_TRUE(Scan({"0.5", "Rating: ***"}));
   EXPECT_EQ(Listing(), (Rows{"", "3/1 Second card", "3/1 -----------", "14/1 Rating: ***"}));
 }
 
 TEST_F(MatchListingTest, EmptyTitleGivesAnEmptyUnderline) {
-  g_card_titles = {""};
+  title_ = "";
   ASSERT_TRUE(Scan({"0.5", "Rating: ***"}));
   EXPECT_EQ(Listing(), (Rows{"", "", "", "14/1 Rating: ***"}));
 }
@@ -198,9 +203,8 @@ TEST_F(MatchListingTest, LineCountLimitsTheScan) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    DrawResultsHeader();
-    g_card_lines = {"1", "Rating: ***", "a", ""};
-    ASSERT_TRUE(ScanWithCount(c.n));
+    DrawResultsHeader(kCaption);
+    ASSERT_TRUE(ScanWithCount({"1", "Rating: ***", "a", ""}, c.n));
     EXPECT_EQ(Listing(), c.listed);
   }
 }
@@ -218,7 +222,7 @@ TEST_F(MatchListingTest, TwentiethListedLineEndsThePage) {
 
   // Empty polls keep it waiting; an extended key ends the wait and is consumed whole.
   ScriptReset();
-  DrawResultsHeader();
+  DrawResultsHeader(kCaption);
   ScriptIdle();
   ScriptIdle();
   ScriptKey(ExtendedKey(72));
@@ -234,7 +238,7 @@ TEST_F(MatchListingTest, TwentiethListedLineEndsThePage) {
   // Nineteen lines leave the page open.
   card.erase(card.begin() + 1);
   card[0] = "15";
-  DrawResultsHeader();
+  DrawResultsHeader(kCaption);
   ASSERT_TRUE(Scan(card));
   EXPECT_EQ(ScriptedKeysLeft(), 1);
   EXPECT_EQ(Listing().size(), 19u);
@@ -253,7 +257,7 @@ TEST_F(MatchListingTest, BreakAfterATitleLeavesTheUnderlineYellow) {
   EXPECT_EQ(Listing(), Join(Entry(first_body), {"", "3/1 Title"}));
 
   ScriptReset();
-  DrawResultsHeader();
+  DrawResultsHeader(kCaption);
   ScriptKeys(" ");
   ASSERT_TRUE(Scan(card));
   EXPECT_EQ(Listing(), (Rows{"14/1 -----", "14/1 Rating: ***", "14/1 after"}));
@@ -272,12 +276,12 @@ TEST_F(MatchListingTest, LongLinesNearTheEndOfThePage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + " characters from row " + std::to_string(c.row));
     ScriptReset();
-    DrawResultsHeader();
+    DrawResultsHeader(kCaption);
     MoveCursor(c.row, 1);
     const std::string line(c.length, 'x');
     bool waited = false;
     try {
-      PrintReportLine(line);
+      PrintListingLine(kCaption, ListingLine{std::nullopt, line, std::nullopt});
     } catch (const ScriptEnded&) {
       waited = true;
     }
@@ -293,6 +297,29 @@ TEST_F(MatchListingTest, LongLinesNearTheEndOfThePage) {
     EXPECT_EQ(shown.substr(c.length), std::string(shown.size() - c.length, ' '));
     EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
   }
+}
+
+TEST(MatchScanTest, FindsTheMatchesWithoutShowingAnything) {
+  ScriptReset();
+  const Rows lines = {"2", "a", "Rating: ***", "b", "1", "Rating: **", "0.5", "Rating: ***"};
+  const std::vector<std::string_view> views = Views(lines);
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::AtLeast;
+  criteria.rating = 2;
+  MatchScan scan = StartMatchScan(views, static_cast<float>(lines.size()));
+  std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  while (const auto entry = NextMatch(scan, views, criteria)) {
+    found.emplace_back(entry->first_line, entry->last_line);
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 4}, {6, 7}}));
+  EXPECT_EQ(ScriptedShows(), 0);
+
+  const std::vector<ListingLine> listing = EntryListing("Gala", views, MatchEntry{2, 4});
+  ASSERT_EQ(listing.size(), 6u);
+  EXPECT_EQ(listing[1].colours_before, kCardTitleColours);
+  EXPECT_EQ(listing[2].text, "----");
+  EXPECT_EQ(listing[2].colours_after, kBaseColours);
+  EXPECT_EQ(listing[5].text, "b");
 }
 
 }  // namespace

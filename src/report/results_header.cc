@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "common/program_state.h"
 #include "common/rounding.h"
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/screen.h"
 
 namespace {
 
@@ -12,27 +13,28 @@ constexpr unsigned char kRuleCharacter = 196;  // single horizontal line
 
 }  // namespace
 
-void DrawResultsHeader() {
-  SetColours(14, 1);
+void DrawResultsHeader(std::string_view caption) {
+  SetColours(kBaseColours);
   ClearScreen();
   MoveCursor(1, 1);
-  PrintLine(g_report_caption);
+  PrintLine(caption);
   DrawTitleBar();
   MoveCursor(2, 1);
-  SetColours(3, 1);
-  PrintLine(std::string(80, static_cast<char>(kRuleCharacter)));
-  SetColours(14, 1);
+  SetColours(kRuleColours);
+  PrintLine(std::string(kScreenColumns, static_cast<char>(kRuleCharacter)));
+  SetColours(kBaseColours);
 }
 
 void DrawTitleBar() {
-  MoveCursor(25, 1);
-  SetColours(15, 4);
+  MoveCursor(kScreenRows, 1);
+  SetColours(kTitleBarColours);
   // Round the start column, not the half length: 41 - 6.5 = 34.5 gives column 34.
-  const auto start = RoundHalfEven(41.0 - static_cast<double>(kProgramTitle.size()) / 2);
+  const auto start =
+      RoundHalfEven((kScreenColumns / 2 + 1) - static_cast<double>(kProgramTitle.size()) / 2);
   TabToColumn(static_cast<int>(start));
   PrintText(kProgramTitle);
-  TabToColumn(80);
+  TabToColumn(kScreenColumns);
   PrintText(" ");
   MoveCursor(1, 1);
-  SetColours(14, 1);
+  SetColours(kBaseColours);
 }

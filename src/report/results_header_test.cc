@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
@@ -13,10 +12,7 @@ namespace {
 
 class ResultsHeaderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ScriptReset();
-    ResetProgramState();
-  }
+  void SetUp() override { ScriptReset(); }
 };
 
 const std::string kRule(80, static_cast<char>(196));
@@ -36,11 +32,11 @@ TEST_F(ResultsHeaderTest, TitleBarCentresTheTitleOnRow25) {
 }
 
 TEST_F(ResultsHeaderTest, HeaderDrawsCaptionRuleAndTitleBarOnAClearedScreen) {
-  g_report_caption = "Matches in circuit with a rating of ***";
+  const std::string caption = "Matches in circuit with a rating of ***";
   SetColours(0, 7);
   PrintLine("left over");
-  DrawResultsHeader();
-  EXPECT_EQ(RowText(1), g_report_caption + std::string(80 - g_report_caption.size(), ' '));
+  DrawResultsHeader(caption);
+  EXPECT_EQ(RowText(1), caption + std::string(80 - caption.size(), ' '));
   EXPECT_EQ(ColourRuns(1), "1-80: 14/1");
   EXPECT_EQ(RowText(2), kRule);
   EXPECT_EQ(ColourRuns(2), "1-80: 3/1");
@@ -70,8 +66,7 @@ TEST_F(ResultsHeaderTest, CaptionLengths) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     ScriptReset();
-    g_report_caption = std::string(c.length, 'a');
-    DrawResultsHeader();
+    DrawResultsHeader(std::string(c.length, 'a'));
     EXPECT_EQ(RowText(1), c.row1);
     EXPECT_EQ(RowText(2), kRule);
     EXPECT_EQ(RowText(3), std::string(80, ' '));
@@ -80,12 +75,11 @@ TEST_F(ResultsHeaderTest, CaptionLengths) {
 }
 
 TEST_F(ResultsHeaderTest, RedrawAfterAFullPageGivesTheSameScreen) {
-  g_report_caption = "All matches with ratings";
-  DrawResultsHeader();
+  DrawResultsHeader("All matches with ratings");
   const Screen first = g_screen;
   SetColours(3, 1);
   for (int row = 3; row <= 24; ++row) PrintLine(std::string(90, 'x'));
-  DrawResultsHeader();
+  DrawResultsHeader("All matches with ratings");
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       ASSERT_EQ(ScreenCell(row, column), first.cells[row - 1][column - 1]) << row << "," << column;

@@ -1,10 +1,12 @@
-// The fatal error stop: how every unrecoverable error ends the program.
+// Why the card files could not be read: what the fatal error stop shows, and what a
+// diagnosis tells about the place.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-// The messages of the fatal error stop.
+// The messages of a failed read.
 constexpr std::string_view kFileNotFound = "File not found";
 constexpr std::string_view kInputPastEndOfFile = "Input past end of file";
 constexpr std::string_view kSubscriptOutOfRange = "Subscript out of range";
@@ -17,8 +19,10 @@ struct FailureSite {
   std::uint16_t offset;
 };
 
-// Writes, at the cursor and in the colours in force, a line end, then
-// "<message> in module RATINGS  at address SSSS:OOOO" and a line end, then a line end
-// and "Hit any key to return to system". After a short pause it discards the keys
-// already waiting, waits for one key, ends the line and ends the program with status 1.
-[[noreturn]] void FatalErrorStop(std::string_view message, FailureSite site);
+struct CardFailure {
+  std::string_view message;  // one of the messages above
+  FailureSite site;
+  std::string file;       // the file's name as it was asked for, such as "cardra.002"
+  std::int64_t line = 0;  // the line being read, counted from 1; 0 before any read
+  std::string expected;   // what the file should have held there, such as "line 3 of card 31"
+};

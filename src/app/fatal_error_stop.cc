@@ -1,4 +1,4 @@
-#include "common/fatal_error.h"
+#include "app/fatal_error_stop.h"
 
 #include <cstdio>
 #include <string>
@@ -12,14 +12,14 @@ constexpr int kPauseMilliseconds = 500;
 
 }  // namespace
 
-void FatalErrorStop(std::string_view message, FailureSite site) {
-  std::string report(message);
+void FatalErrorStop(const CardFailure& failure) {
+  std::string report(failure.message);
   report += " in module ";
   std::string module(kModuleName);
   module.resize(8, ' ');
   report += module;
   char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", site.segment, site.offset);
+  std::snprintf(address, sizeof address, "%04X:%04X", failure.site.segment, failure.site.offset);
   report += " at address ";
   report += address;
 

@@ -1,4 +1,4 @@
-#include "common/fatal_error.h"
+#include "app/fatal_error_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(FatalErrorStopTest, ReportsAtTheCursorAndEndsWithStatusOneAfterAFreshKey) {
   ScriptKeys("x");
   int status = -1;
   try {
-    FatalErrorStop(kFileNotFound, FailureSite{0x0001, 0x0010});
+    FatalErrorStop(CardFailure{kFileNotFound, {0x0001, 0x0010}, "card.inf", 0, {}});
   } catch (const ProgramEnded& ended) {
     status = ended.status;
   }
@@ -41,7 +41,9 @@ TEST(FatalErrorStopTest, ReportsAtTheCursorAndEndsWithStatusOneAfterAFreshKey) {
 
 TEST(FatalErrorStopTest, WaitsForAKeyWhenNoneIsQueued) {
   ScriptReset();
-  EXPECT_THROW(FatalErrorStop(kInputPastEndOfFile, FailureSite{0x0001, 0x0020}), ScriptEnded);
+  EXPECT_THROW(FatalErrorStop(CardFailure{
+                   kInputPastEndOfFile, {0x0001, 0x0020}, "card.ovv", 3, "the title of card 3"}),
+               ScriptEnded);
 }
 
 }  // namespace
