@@ -64,8 +64,7 @@ double NumericValue(std::string_view text) {
   if (!IsDigit(first) && first != '-' && first != '+' && first != '.') return 0;
 
   // Gather the number without its blanks, then let strtod do the correct rounding.
-  static std::string clean;
-  clean.clear();
+  std::string clean;
   if (first == '-' || first == '+') {
     clean.push_back(first);
     i = NextKept(text, i + 1);

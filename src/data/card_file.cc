@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -32,8 +36,8 @@ CardFailure Failure(const CardFile& file, std::string_view message, FailureSite 
   return CardFailure{message, site, file.name, file.line_number, {}};
 }
 
-// Reads the next block. False at the end of the file; a read error is kept in `failure`.
-bool Refill(CardFile& file, std::optional<CardFailure>& failure) {
+// Reads the next block. False at the end of the file; a read error is marked in the file.
+bool Refill(CardFile& file) {
   if (file.ended || file.descriptor < 0) return false;
   ssize_t count;
   do {
@@ -41,7 +45,7 @@ bool Refill(CardFile& file, std::optional<CardFailure>& failure) {
   } while (count < 0 && errno == EINTR);
   if (file.progress != nullptr) file.progress();
   if (count <= 0) {
-    if (count < 0) failure = Failure(file, kPathFileAccessError, kReadAccess);
+    file.read_failed = count < 0;
     file.ended = true;
     file.position = file.length = 0;
     return false;
@@ -57,8 +61,8 @@ inline void CountLineEnd(CardFile& file, int byte) {
   file.after_cr = byte == kCr;
 }
 
-inline int PeekByte(CardFile& file, std::optional<CardFailure>& failure) {
-  if (file.position == file.length && !Refill(file, failure)) return kEndOfFile;
+inline int PeekByte(CardFile& file) {
+  if (file.position == file.length && !Refill(file)) return kEndOfFile;
   const unsigned char byte = file.buffer[file.position];
   if (byte == kCtrlZ) {
     file.ended = true;
@@ -68,8 +72,8 @@ inline int PeekByte(CardFile& file, std::optional<CardFailure>& failure) {
   return byte;
 }
 
-inline int NextByte(CardFile& file, std::optional<CardFailure>& failure) {
-  const int byte = PeekByte(file, failure);
+inline int NextByte(CardFile& file) {
+  const int byte = PeekByte(file);
   if (byte != kEndOfFile) {
     ++file.position;
     CountLineEnd(file, byte);
@@ -99,13 +103,26 @@ inline bool MayHoldSpecial(std::uint64_t word) {
 // Takes the run of plain bytes at the read position into the text in one piece, as far
 // as the line has room (`kept` bytes of it are already in the text). Most of a file is
 // such runs, so lines are not read byte by byte. Returns whether any byte was taken.
-bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept,
-                  std::optional<CardFailure>& failure) {
-  if (file.position == file.length && !Refill(file, failure)) return false;
+bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept) {
+  if (file.position == file.length && !Refill(file)) return false;
   const unsigned char* start = file.buffer.get() + file.position;
   const unsigned char* end = file.buffer.get() + file.length;
   const unsigned char* run_end = start;
   for (;;) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the first byte below 27, which may be special.
+    const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
+    while (end - run_end >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run_end));
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
+      const int mask = _mm_movemask_epi8(low);
+      if (mask != 0) {
+        run_end += __builtin_ctz(static_cast<unsigned>(mask));
+        break;
+      }
+      run_end += 16;
+    }
+#endif
     // Eight bytes at a time while none of them can be special.
     std::uint64_t word;
     while (end - run_end >= 8 && (std::memcpy(&word, run_end, 8), !MayHoldSpecial(word))) {
@@ -160,6 +177,7 @@ CardFile& CardFile::operator=(CardFile&& other) noexcept {
   progress = other.progress;
   ended = std::exchange(other.ended, true);
   after_cr = other.after_cr;
+  read_failed = other.read_failed;
   position = std::exchange(other.position, 0);
   length = std::exchange(other.length, 0);
   buffer = std::move(other.buffer);
@@ -205,19 +223,20 @@ std::optional<CardFailure> RewindCardFile(CardFile& file) {
   file.line_number = 1;
   file.ended = false;
   file.after_cr = false;
+  file.read_failed = false;
   file.position = file.length = 0;
   return std::nullopt;
 }
 
 std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
-  std::optional<CardFailure> failure;
-  if (PeekByte(file, failure) == kEndOfFile) {
-    return failure ? failure : Failure(file, kInputPastEndOfFile, kLinePastEnd);
+  if (PeekByte(file) == kEndOfFile) {
+    return Failure(file, file.read_failed ? kPathFileAccessError : kInputPastEndOfFile,
+                   file.read_failed ? kReadAccess : kLinePastEnd);
   }
   std::size_t kept = 0;
   bool after_lf = false;
   for (;;) {
-    if (TakePlainRun(file, text, kept, failure)) {
+    if (TakePlainRun(file, text, kept)) {
       after_lf = false;
       // The usual line end, CR LF, taken in one step.
       if (file.length - file.position >= 2 && file.buffer[file.position] == kCr &&
@@ -227,10 +246,10 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
         return std::nullopt;
       }
     }
-    const int byte = NextByte(file, failure);
+    const int byte = NextByte(file);
     if (byte == kEndOfFile) break;
     if (byte == kCr && !after_lf) {
-      if (PeekByte(file, failure) == kLf) {
+      if (PeekByte(file) == kLf) {
         ++file.position;
         file.after_cr = false;
       }
@@ -243,7 +262,8 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
     }
     after_lf = byte == kLf;
   }
-  return failure;
+  if (file.read_failed) return Failure(file, kPathFileAccessError, kReadAccess);
+  return std::nullopt;
 }
 
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line) {
@@ -252,15 +272,15 @@ std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line) {
 }
 
 std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
-  std::optional<CardFailure> failure;
-  while (PeekByte(file, failure) == ' ') NextByte(file, failure);
-  if (PeekByte(file, failure) == kEndOfFile) {
-    return failure ? failure : Failure(file, kInputPastEndOfFile, kNumberPastEnd);
+  while (PeekByte(file) == ' ') NextByte(file);
+  if (PeekByte(file) == kEndOfFile) {
+    return Failure(file, file.read_failed ? kPathFileAccessError : kInputPastEndOfFile,
+                   file.read_failed ? kReadAccess : kNumberPastEnd);
   }
   Text field;
   bool after_lf = false;
   int ended_by = kEndOfFile;
-  for (int byte = NextByte(file, failure); byte != kEndOfFile; byte = NextByte(file, failure)) {
+  for (int byte = NextByte(file); byte != kEndOfFile; byte = NextByte(file)) {
     if ((byte == kCr && !after_lf) || byte == ',' || byte == ' ') {
       ended_by = byte;
       break;
@@ -269,17 +289,17 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
     after_lf = byte == kLf;
   }
   if (ended_by == kCr) {
-    if (PeekByte(file, failure) == kLf) NextByte(file, failure);
+    if (PeekByte(file) == kLf) NextByte(file);
   } else if (ended_by == ' ') {
-    while (PeekByte(file, failure) == ' ') NextByte(file, failure);
-    if (PeekByte(file, failure) == ',') {
-      NextByte(file, failure);
-    } else if (PeekByte(file, failure) == kCr) {
-      NextByte(file, failure);
-      if (PeekByte(file, failure) == kLf) NextByte(file, failure);
+    while (PeekByte(file) == ' ') NextByte(file);
+    if (PeekByte(file) == ',') {
+      NextByte(file);
+    } else if (PeekByte(file) == kCr) {
+      NextByte(file);
+      if (PeekByte(file) == kLf) NextByte(file);
     }
   }
-  if (failure) return failure;
+  if (file.read_failed) return Failure(file, kPathFileAccessError, kReadAccess);
   value = ToSingle(NumericValue(field));
   return std::nullopt;
 }

@@ -32,6 +32,7 @@ struct CardFile {
   ReadProgress progress = nullptr;
   bool ended = true;  // physical end or Ctrl-Z reached
   bool after_cr = false;
+  bool read_failed = false;  // a read error ended the file early
   std::size_t position = 0;
   std::size_t length = 0;
   std::unique_ptr<unsigned char[]> buffer;
