@@ -1,5 +1,6 @@
 #include "app/main_sequence.h"
 
+#include <utility>
 #include <variant>
 
 #include "app/fatal_error_stop.h"
@@ -22,13 +23,10 @@ void RunMainSequence() {
   DrawResultsHeader(caption);
   auto opened = OpenCardDatabase(".");
   if (const auto* failure = std::get_if<CardFailure>(&opened)) FatalErrorStop(*failure);
-  CardDatabase& database = std::get<CardDatabase>(opened);
-  Card card;
-  for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
-    if (const auto failure = LoadNextCard(database, card)) FatalErrorStop(*failure);
-    ListCardMatches(caption, criteria, card.title, card.lines, card.line_count);
-  }
-  WaitKey();
+  CollectionListing listing =
+      StartCollectionListing(std::move(std::get<CardDatabase>(opened)), criteria);
+  if (const auto failure = ShowPagedListing(caption, listing)) FatalErrorStop(*failure);
+  SetColours(kBaseColours);
   ClearScreen();
   EndProgram(0);
 }

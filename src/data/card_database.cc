@@ -1,6 +1,7 @@
 #include "data/card_database.h"
 
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "common/rounding.h"
@@ -130,5 +131,33 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     card.lines.emplace_back(card.text.data() + start, end - start);
     start = end;
   }
+  return std::nullopt;
+}
+
+bool HasNextCard(const CardDatabase& database) {
+  return static_cast<double>(database.cards_read + 1) <= database.card_count;
+}
+
+CardDatabaseSpot TellCardDatabase(const CardDatabase& database) {
+  return CardDatabaseSpot{database.cards_read, database.file_number, database.last_card_of_file,
+                          TellCardFile(database.titles), TellCardFile(database.texts)};
+}
+
+std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDatabaseSpot& spot) {
+  // Both files are opened again by name, so that one that has gone or been replaced since
+  // is noticed rather than read on through the old descriptor.
+  const ReadProgress progress = database.texts.progress;
+  for (auto [file, name, at] :
+       {std::tuple{&database.titles, std::string("card.ovv"), &spot.titles},
+        std::tuple{&database.texts, CardTextFileName(spot.file_number), &spot.texts}}) {
+    *file = CardFile();
+    auto opened = OpenCardFile(database.directory, name, progress);
+    if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+    *file = std::move(std::get<CardFile>(opened));
+    if (auto failure = SeekCardFile(*file, *at)) return failure;
+  }
+  database.cards_read = spot.cards_read;
+  database.file_number = spot.file_number;
+  database.last_card_of_file = spot.last_card_of_file;
   return std::nullopt;
 }

@@ -38,6 +38,15 @@ struct Card {
   std::vector<std::size_t> line_ends;   // where each line ends in `text`
 };
 
+// Where the reader stands between two cards, to come back to.
+struct CardDatabaseSpot {
+  std::int64_t cards_read = 0;
+  std::int64_t file_number = 1;
+  std::int64_t last_card_of_file = kCardsPerFile;
+  FileSpot titles;
+  FileSpot texts;
+};
+
 // "cardra." and the file number with leading zeros to three digits ("cardra.001");
 // from 1000 on the number is written in full ("cardra.1000").
 std::string CardTextFileName(std::int64_t file_number);
@@ -54,3 +63,13 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
 // A line count that rounds to -1 or less fails with "Subscript out of range"; lines that
 // would take more than 16 MiB of memory, with "Out of memory".
 std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card);
+
+// Whether the collection has a card after those read.
+bool HasNextCard(const CardDatabase& database);
+
+// The reader's position, to come back to with SeekCardDatabase.
+CardDatabaseSpot TellCardDatabase(const CardDatabase& database);
+
+// Back to a position told before. The files are read again: a card-text file that has
+// gone fails with "File not found", one that has changed with "Path/File access error".
+std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDatabaseSpot& spot);

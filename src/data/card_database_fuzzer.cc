@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -77,14 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawResultsHeader("Caption");
     auto opened = OpenCardDatabase(".");
     if (auto* database = std::get_if<CardDatabase>(&opened)) {
+      // The cards one by one, and then the listing of them all, paged.
       Card card;
       for (std::int64_t c = 1; static_cast<double>(c) <= database->card_count; ++c) {
         if (LoadNextCard(*database, card)) break;
         // Only three card-text files exist, so a fourth is never reached.
         if (c > 90) Fail("a card was read from a file that does not exist");
         CheckCard(card, file_size(2 + static_cast<std::size_t>((c - 1) / 30)));
-        ListCardMatches("Caption", criteria, card.title, card.lines, card.line_count);
       }
+      auto again = OpenCardDatabase(".");
+      if (!std::holds_alternative<CardDatabase>(again)) Fail("the database did not open again");
+      CollectionListing listing =
+          StartCollectionListing(std::move(std::get<CardDatabase>(again)), criteria);
+      ShowPagedListing("Caption", listing);
     }
   } catch (const ScriptEnded&) {
     // A listing longer than the keys offered.

@@ -39,6 +39,7 @@ CardFailure Failure(const CardFile& file, std::string_view message, FailureSite 
 // Reads the next block. False at the end of the file; a read error is marked in the file.
 bool Refill(CardFile& file) {
   if (file.ended || file.descriptor < 0) return false;
+  file.block_offset += static_cast<std::int64_t>(file.length);
   ssize_t count;
   do {
     count = read(file.descriptor, file.buffer.get(), kCardFileBlockSize);
@@ -156,6 +157,14 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& na
   return found;
 }
 
+FileIdentity IdentityOf(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino),
+                      static_cast<std::int64_t>(status.st_size),
+                      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                          static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+}
+
 int OpenWithoutBlocking(const std::string& directory, const std::string& name) {
   const std::string path = directory.empty() || directory == "." ? name : directory + "/" + name;
   // Without O_NONBLOCK a FIFO with no writer would hang the open for ever.
@@ -178,6 +187,8 @@ CardFile& CardFile::operator=(CardFile&& other) noexcept {
   ended = std::exchange(other.ended, true);
   after_cr = other.after_cr;
   read_failed = other.read_failed;
+  block_offset = other.block_offset;
+  identity = other.identity;
   position = std::exchange(other.position, 0);
   length = std::exchange(other.length, 0);
   buffer = std::move(other.buffer);
@@ -209,6 +220,7 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     return Failure(file, kPathFileAccessError, kOpenAccess);
   }
+  file.identity = IdentityOf(status);
   file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
   file.progress = progress;
   file.line_number = 1;
@@ -217,12 +229,26 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
 }
 
 std::optional<CardFailure> RewindCardFile(CardFile& file) {
-  if (lseek(file.descriptor, 0, SEEK_SET) != 0) {
+  FileSpot start;
+  start.identity = file.identity;
+  return SeekCardFile(file, start);
+}
+
+FileSpot TellCardFile(const CardFile& file) {
+  return FileSpot{file.block_offset + static_cast<std::int64_t>(file.position), file.line_number,
+                  file.after_cr, file.ended, file.identity};
+}
+
+std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
+  struct stat status {};
+  if (fstat(file.descriptor, &status) != 0 || !(IdentityOf(status) == spot.identity) ||
+      lseek(file.descriptor, spot.offset, SEEK_SET) != spot.offset) {
     return Failure(file, kPathFileAccessError, kReadAccess);
   }
-  file.line_number = 1;
-  file.ended = false;
-  file.after_cr = false;
+  file.block_offset = spot.offset;
+  file.line_number = spot.line_number;
+  file.ended = spot.ended;
+  file.after_cr = spot.after_cr;
   file.read_failed = false;
   file.position = file.length = 0;
   return std::nullopt;

@@ -19,6 +19,24 @@ constexpr std::size_t kCardFileBlockSize = 128 * 1024;
 // Called after every block read from a file, so that long reads stay responsive.
 using ReadProgress = void (*)();
 
+// What tells one file from another, or from itself after a change.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A read position to come back to.
+struct FileSpot {
+  std::int64_t offset = 0;
+  std::int64_t line_number = 1;
+  bool after_cr = false;
+  bool ended = false;
+  FileIdentity identity;
+};
+
 // An open card file and the read position in it. Moves, never copies; closes itself.
 struct CardFile {
   CardFile() = default;
@@ -32,9 +50,11 @@ struct CardFile {
   ReadProgress progress = nullptr;
   bool ended = true;  // physical end or Ctrl-Z reached
   bool after_cr = false;
-  bool read_failed = false;  // a read error ended the file early
+  bool read_failed = false;       // a read error ended the file early
+  std::int64_t block_offset = 0;  // where in the file the buffer's first byte stands
   std::size_t position = 0;
   std::size_t length = 0;
+  FileIdentity identity;
   std::unique_ptr<unsigned char[]> buffer;
 };
 
@@ -49,6 +69,13 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
 
 // Back to the first byte of the file.
 std::optional<CardFailure> RewindCardFile(CardFile& file);
+
+// The read position, to come back to with SeekCardFile.
+FileSpot TellCardFile(const CardFile& file);
+
+// Back to a position of this same file. A file that has changed since (another file by
+// that name, or a different size or time of change) fails with "Path/File access error".
+std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot);
 
 // Reads one line and appends the bytes it keeps to `text`. A CR ends it (and takes an
 // LF right after it along); any other LF is part of the text, and so is a CR right after

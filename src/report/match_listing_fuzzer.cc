@@ -1,6 +1,6 @@
 // The match scan over arbitrary card lines, checked against a literal walk of the block
-// rules: the number of page breaks must agree, and when the last page holds no line
-// longer than a row, its rows must show exactly the lines the walk listed.
+// rules: the listing must hold exactly the lines the walk lists, in order, with the
+// title in cyan and yellow in force after each entry.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -16,20 +16,10 @@
 
 #include "common/numeric_value.h"
 #include "common/rounding.h"
-#include "console/console.h"
-#include "console/screen.h"
-#include "console/scripted_backend.h"
 #include "rating/search_criteria.h"
 #include "report/match_listing.h"
-#include "report/paged_listing.h"
-#include "report/results_header.h"
 
 namespace {
-
-// Key presses offered for page breaks; a listing that wants more is cut off there.
-constexpr int kKeyBudget = 100;
-constexpr int kFirstListingRow = 3;
-constexpr int kPageEndRow = 23;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -81,16 +71,10 @@ Listing ExpectedListing(const SearchCriteria& criteria, const std::vector<std::s
   return listing;
 }
 
-// Rows a printed line takes from column 1.
-std::int64_t RowsTaken(const std::string& text) {
-  return std::max<std::int64_t>(1, static_cast<std::int64_t>((text.size() + 79) / 80));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
-  ScriptReset();
   SearchCriteria criteria;
   criteria.mode = static_cast<SearchMode>(data[0] % 9);
   criteria.rating = static_cast<float>(static_cast<std::int8_t>(data[1])) / 4;
@@ -118,53 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   const Listing expected = ExpectedListing(criteria, lines, title, n);
 
-  // Page breaks the listing needs, and the lines of its last page.
-  int breaks = 0;
-  std::int64_t row = kFirstListingRow;
-  std::vector<std::string> last_page;
-  for (const std::string& text : expected.printed) {
-    last_page.push_back(text);
-    row = std::min<std::int64_t>(row + RowsTaken(text), kScreenRows - 1);
-    if (row >= kPageEndRow) {
-      ++breaks;
-      row = kFirstListingRow;
-      last_page.clear();
-    }
+  std::vector<std::string> listed;
+  MatchScan scan = StartMatchScan(views, n);
+  while (const auto entry = NextMatch(scan, views, criteria)) {
+    const std::vector<ListingLine> lines_of_entry = EntryListing(title, views, *entry);
+    if (lines_of_entry.size() < 3) Fail("an entry without its title and underline");
+    if (lines_of_entry[1].colours_before != kCardTitleColours) Fail("a title not in cyan");
+    if (lines_of_entry[2].colours_after != kBaseColours) Fail("yellow not set after the title");
+    for (const ListingLine& line : lines_of_entry) listed.emplace_back(line.text);
   }
-
-  SetColours(kBaseColours);
-  DrawResultsHeader("Caption");
-  ScriptKeys(std::string(kKeyBudget, 'x'));
-  bool cut_off = false;
-  try {
-    ListCardMatches("Caption", criteria, title, views, n);
-  } catch (const ScriptEnded&) {
-    cut_off = true;
-  }
-  if (breaks > kKeyBudget) {
-    if (!cut_off) Fail("the listing needed fewer page breaks than expected");
-    return 0;
-  }
-  if (cut_off) Fail("the listing needed more page breaks than expected");
-  if (ScriptedKeysLeft() != kKeyBudget - breaks) Fail("page breaks differ from the expected");
-  PrintText(" ");
-  if (ColourRuns(CursorRow(), 1, 1) != "1: 14/1") Fail("colours not left yellow on blue");
-  if (CursorRow() != row) Fail("the listing ends on another row");
-
-  for (const std::string& text : last_page) {
-    if (text.size() > kScreenColumns) return 0;
-  }
-  int at_row = kFirstListingRow;
-  for (const std::string& text : last_page) {
-    std::string shown = RowText(at_row++);
-    if (shown.substr(0, text.size()) != text ||
-        shown.find_first_not_of(' ', text.size()) != std::string::npos) {
-      Fail("the last page shows other lines than expected");
-    }
-  }
-  for (; at_row < kPageEndRow; ++at_row) {
-    if (RowText(at_row) != std::string(kScreenColumns, ' '))
-      Fail("a row below the listing is not blank");
-  }
+  if (listed != expected.printed) Fail("the listing differs from the walk");
   return 0;
 }

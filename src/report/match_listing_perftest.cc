@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/scripted_backend.h"
-#include "report/paged_listing.h"
+#include "report/match_listing.h"
 #include "report/results_header.h"
 
 namespace {
@@ -39,14 +39,17 @@ void BM_ScanCardNoMatch(benchmark::State& state) {
   criteria.mode = SearchMode::EqualTo;
   criteria.rating = 0;
   const auto n = static_cast<float>(lines.size());
-  for (auto _ : state) ListCardMatches("Caption", criteria, kTitle, lines, n);
+  for (auto _ : state) {
+    MatchScan scan = StartMatchScan(lines, n);
+    while (NextMatch(scan, lines, criteria)) state.SkipWithError("a match");
+  }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("items are cards");
 }
 BENCHMARK(BM_ScanCardNoMatch);
 
-// The search that lists everything, page breaks and header redraws included (on the
-// cell screen only; the terminal's share is measured by bench/program_bench).
+// The search that lists everything, printed on the cell screen with a fresh header on
+// each page (the terminal's share is measured by bench/program_bench).
 void BM_ScanCardListEverything(benchmark::State& state) {
   ScriptReset();
   const std::vector<std::string> card = TypicalCard();
@@ -57,8 +60,15 @@ void BM_ScanCardListEverything(benchmark::State& state) {
   DrawResultsHeader("Caption");
   const auto n = static_cast<float>(lines.size());
   for (auto _ : state) {
-    if (ScriptedKeysLeft() < 8) ScriptKeys("xxxxxxxx");
-    ListCardMatches("Caption", criteria, kTitle, lines, n);
+    MatchScan scan = StartMatchScan(lines, n);
+    while (const auto entry = NextMatch(scan, lines, criteria)) {
+      for (const ListingLine& line : EntryListing(kTitle, lines, *entry)) {
+        if (line.colours_before) SetColours(*line.colours_before);
+        PrintLine(line.text);
+        if (line.colours_after) SetColours(*line.colours_after);
+        if (CursorRow() >= 23) DrawResultsHeader("Caption");
+      }
+    }
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("items are cards");

@@ -8,73 +8,52 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/screen.h"
-#include "console/scripted_backend.h"
-#include "report/paged_listing.h"
-#include "report/results_header.h"
-
 namespace {
 
 using Rows = std::vector<std::string>;
-
-// The results screen as the main sequence leaves it before the first card: searching for
-// ratings of exactly three stars, card 1 titled "Title".
-constexpr std::string_view kCaption = "Caption";
 
 std::vector<std::string_view> Views(const Rows& lines) {
   return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
+std::string Shown(Colours colours) {
+  return std::to_string(colours.foreground) + "/" + std::to_string(colours.background);
+}
+
+// The matches of one card, searching for ratings of exactly three stars, as the rows the
+// listing prints: "<fg>/<bg> <text>" in the colours in force for each line, "" for an
+// empty line.
 class MatchListingTest : public testing::Test {
  protected:
   void SetUp() override {
-    ScriptReset();
     criteria_.mode = SearchMode::EqualTo;
     criteria_.rating = 3;
-    DrawResultsHeader(kCaption);
   }
 
-  // Lists the matches of a card holding the given lines; false when a wait ran out of
-  // scripted keys.
   bool Scan(const Rows& lines) { return ScanWithCount(lines, static_cast<float>(lines.size())); }
 
   bool ScanWithCount(const Rows& lines, float n) {
     const std::vector<std::string_view> views = Views(lines);
-    try {
-      ListCardMatches(kCaption, criteria_, title_, views, n);
-    } catch (const ScriptEnded&) {
-      return false;
+    listed_.clear();
+    colours_ = kBaseColours;
+    MatchScan scan = StartMatchScan(views, n);
+    while (const auto entry = NextMatch(scan, views, criteria_)) {
+      for (const ListingLine& line : EntryListing(title_, views, *entry)) {
+        if (line.colours_before) colours_ = *line.colours_before;
+        listed_.push_back(line.text.empty() ? "" : Shown(colours_) + " " + std::string(line.text));
+        if (line.colours_after) colours_ = *line.colours_after;
+      }
     }
     return true;
   }
 
+  const Rows& Listing() const { return listed_; }
+
   SearchCriteria criteria_;
   std::string title_ = "Title";
+  Rows listed_;
+  Colours colours_ = kBaseColours;  // in force after the listing
 };
-
-// Rows 3 to 24 up to the last non-blank one, each as "<fg>/<bg> <text>" with the colours
-// of its text, or "" for a blank row. A row whose text mixes colours shows all runs.
-Rows Listing() {
-  Rows rows;
-  std::size_t used = 0;
-  for (int row = 3; row <= 24; ++row) {
-    std::string text = RowText(row);
-    const auto end = text.find_last_not_of(' ');
-    if (end == std::string::npos) {
-      rows.push_back("");
-      continue;
-    }
-    text.resize(end + 1);
-    std::string colours = ColourRuns(row, 1, static_cast<int>(end + 1));
-    const auto colon = colours.find(": ");
-    if (colours.find(';') == std::string::npos) colours = colours.substr(colon + 2);
-    rows.push_back(colours + " " + text);
-    used = rows.size();
-  }
-  rows.resize(used);
-  return rows;
-}
 
 // The rows of one match entry of card 1 with the given body lines.
 Rows Entry(const Rows& body) {
@@ -93,8 +72,7 @@ TEST_F(MatchListingTest, BlockOfCountTwoListsThreeBodyLinesAndTheScanGoesOn) {
       Scan({"2", "First line", "Second line", "Rating: ***", "1", "Rating: ***", "Tail", "After"}));
   EXPECT_EQ(Listing(), Join(Entry({"First line", "Second line", "Rating: ***"}),
                             Entry({"Rating: ***", "Tail"})));
-  PrintText("x");
-  EXPECT_EQ(ColourRuns(CursorRow(), 1, 1), "1: 14/1");
+  EXPECT_EQ(colours_, kBaseColours);
 }
 
 TEST_F(MatchListingTest, WhichLinesFormABlock) {
@@ -131,7 +109,6 @@ TEST_F(MatchListingTest, WhichLinesFormABlock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DrawResultsHeader(kCaption);
     ASSERT_TRUE(Scan(c.lines));
     EXPECT_EQ(Listing(), c.listed);
   }
@@ -155,7 +132,6 @@ TEST_F(MatchListingTest, OnlyExactRatingPrefixesMakeRatingLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    DrawResultsHeader(kCaption);
     ASSERT_TRUE(Scan({"0.5", c.line}));
     EXPECT_EQ(Listing(), c.listed ? Entry({c.line}) : Rows{});
   }
@@ -164,7 +140,7 @@ TEST_F(MatchListingTest, OnlyExactRatingPrefixesMakeRatingLines) {
 TEST_F(MatchListingTest, EmptyRatingTextIsTestedLikeAnyOther) {
   criteria_.rating = 0;
   ASSERT_TRUE(Scan({"1", "Rating: ", "x"}));
-  EXPECT_EQ(Listing(), Entry({"Rating:", "x"}));
+  EXPECT_EQ(Listing(), Entry({"Rating: ", "x"}));
 }
 
 TEST_F(MatchListingTest, EveryMatchingRatingLineListsTheWholeBlock) {
@@ -203,104 +179,12 @@ TEST_F(MatchListingTest, LineCountLimitsTheScan) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    DrawResultsHeader(kCaption);
     ASSERT_TRUE(ScanWithCount({"1", "Rating: ***", "a", ""}, c.n));
     EXPECT_EQ(Listing(), c.listed);
   }
 }
 
-TEST_F(MatchListingTest, TwentiethListedLineEndsThePage) {
-  // One entry of 20 lines: empty line, title, underline and 17 body lines.
-  Rows card = {"16"};
-  for (int k = 1; k <= 16; ++k) card.push_back("line " + std::to_string(k));
-  card.push_back("Rating: ***");
-
-  // Without a key the scan is caught waiting, with the twentieth line on row 22.
-  EXPECT_FALSE(Scan(card));
-  EXPECT_EQ(RowText(22).substr(0, 11), "Rating: ***");
-  EXPECT_EQ(Listing().size(), 20u);
-
-  // Empty polls keep it waiting; an extended key ends the wait and is consumed whole.
-  ScriptReset();
-  DrawResultsHeader(kCaption);
-  ScriptIdle();
-  ScriptIdle();
-  ScriptKey(ExtendedKey(72));
-  ScriptKeys("z");
-  ASSERT_TRUE(Scan(card));
-  EXPECT_EQ(ScriptedKeysLeft(), 1);
-  EXPECT_EQ(RowText(1).substr(0, 7), "Caption");
-  EXPECT_EQ(ColourRuns(2), "1-80: 3/1");
-  EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
-  EXPECT_TRUE(Listing().empty());
-  EXPECT_EQ(CursorRow(), 3);
-
-  // Nineteen lines leave the page open.
-  card.erase(card.begin() + 1);
-  card[0] = "15";
-  DrawResultsHeader(kCaption);
-  ASSERT_TRUE(Scan(card));
-  EXPECT_EQ(ScriptedKeysLeft(), 1);
-  EXPECT_EQ(Listing().size(), 19u);
-}
-
-TEST_F(MatchListingTest, BreakAfterATitleLeavesTheUnderlineYellow) {
-  // The first entry fills rows 3 to 20 (18 lines), so the second one's title lands on 22.
-  Rows first_body;
-  for (int k = 1; k <= 14; ++k) first_body.push_back("line " + std::to_string(k));
-  first_body.push_back("Rating: ***");
-  Rows card = {"14"};
-  card.insert(card.end(), first_body.begin(), first_body.end());
-  card.insert(card.end(), {"1", "Rating: ***", "after"});
-
-  EXPECT_FALSE(Scan(card));
-  EXPECT_EQ(Listing(), Join(Entry(first_body), {"", "3/1 Title"}));
-
-  ScriptReset();
-  DrawResultsHeader(kCaption);
-  ScriptKeys(" ");
-  ASSERT_TRUE(Scan(card));
-  EXPECT_EQ(Listing(), (Rows{"14/1 -----", "14/1 Rating: ***", "14/1 after"}));
-}
-
-TEST_F(MatchListingTest, LongLinesNearTheEndOfThePage) {
-  const struct {
-    int row;
-    std::size_t length;
-    bool pause;
-    int pause_row;  // cursor row while waiting
-  } cases[] = {
-      {21, 80, false, 0}, {22, 80, true, 23},  {21, 81, true, 23},
-      {22, 81, true, 24}, {21, 160, true, 23}, {22, 160, true, 24},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.length) + " characters from row " + std::to_string(c.row));
-    ScriptReset();
-    DrawResultsHeader(kCaption);
-    MoveCursor(c.row, 1);
-    const std::string line(c.length, 'x');
-    bool waited = false;
-    try {
-      PrintListingLine(kCaption, ListingLine{std::nullopt, line, std::nullopt});
-    } catch (const ScriptEnded&) {
-      waited = true;
-    }
-    EXPECT_EQ(waited, c.pause);
-    if (!c.pause) {
-      EXPECT_EQ(CursorRow(), c.row + 1);
-      continue;
-    }
-    EXPECT_EQ(CursorRow(), c.pause_row);
-    std::string shown;
-    for (int row = c.row; row < c.pause_row; ++row) shown += RowText(row);
-    EXPECT_EQ(shown.substr(0, c.length), line);
-    EXPECT_EQ(shown.substr(c.length), std::string(shown.size() - c.length, ' '));
-    EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
-  }
-}
-
-TEST(MatchScanTest, FindsTheMatchesWithoutShowingAnything) {
-  ScriptReset();
+TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
   const Rows lines = {"2", "a", "Rating: ***", "b", "1", "Rating: **", "0.5", "Rating: ***"};
   const std::vector<std::string_view> views = Views(lines);
   SearchCriteria criteria;
@@ -312,7 +196,6 @@ TEST(MatchScanTest, FindsTheMatchesWithoutShowingAnything) {
     found.emplace_back(entry->first_line, entry->last_line);
   }
   EXPECT_EQ(found, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 4}, {6, 7}}));
-  EXPECT_EQ(ScriptedShows(), 0);
 
   const std::vector<ListingLine> listing = EntryListing("Gala", views, MatchEntry{2, 4});
   ASSERT_EQ(listing.size(), 6u);

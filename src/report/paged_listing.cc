@@ -1,5 +1,8 @@
 #include "report/paged_listing.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "console/console.h"
 #include "report/results_header.h"
 
@@ -8,25 +11,71 @@ namespace {
 // The first row that the listing must not end on; reaching it starts a new page.
 constexpr int kPageEndRow = 23;
 
-}  // namespace
+// Pages whose start is kept: every this many. Any other page is found by filling the
+// pages after the nearest kept one on the cell screen, unseen, which keeps the memory
+// small over a listing of tens of thousands of pages.
+constexpr std::size_t kPagesPerSpot = 32;
 
-void PrintListingLine(std::string_view caption, const ListingLine& line) {
-  if (line.colours_before) SetColours(*line.colours_before);
-  PrintLine(line.text);
-  if (CursorRow() >= kPageEndRow) {
-    WaitKey();
-    ClearScreen();
+constexpr char kEscape[] = "\x1b";
+constexpr int kHomeScanCode = 71;
+constexpr int kPageUpScanCode = 73;
+
+// The listing positioned at the start of page `page`, with its header drawn.
+std::optional<CardFailure> GoToPage(std::string_view caption, CollectionListing& listing,
+                                    const std::vector<ListingSpot>& spots, std::size_t page) {
+  if (auto failure = SeekListing(listing, spots[page / kPagesPerSpot])) return failure;
+  DrawResultsHeader(caption);
+  for (std::size_t skipped = page % kPagesPerSpot; skipped > 0; --skipped) {
+    const auto fill = FillPage(listing);
+    if (const auto* failure = std::get_if<CardFailure>(&fill)) return *failure;
     DrawResultsHeader(caption);
   }
-  if (line.colours_after) SetColours(*line.colours_after);
+  return std::nullopt;
 }
 
-void ListCardMatches(std::string_view caption, const SearchCriteria& criteria,
-                     std::string_view title, CardLines lines, float n) {
-  MatchScan scan = StartMatchScan(lines, n);
-  while (const auto entry = NextMatch(scan, lines, criteria)) {
-    for (const ListingLine& line : EntryListing(title, lines, *entry)) {
-      PrintListingLine(caption, line);
+}  // namespace
+
+std::variant<PageFill, CardFailure> FillPage(CollectionListing& listing) {
+  for (;;) {
+    auto next = NextListingLine(listing);
+    if (auto* failure = std::get_if<CardFailure>(&next)) return std::move(*failure);
+    if (std::holds_alternative<ListingEnd>(next)) return PageFill::kEnded;
+    const ListingLine& line = std::get<ListingLine>(next);
+    if (line.colours_before) SetColours(*line.colours_before);
+    PrintLine(line.text);
+    if (line.colours_after) SetColours(*line.colours_after);
+    if (CursorRow() >= kPageEndRow) return PageFill::kFull;
+  }
+}
+
+std::optional<CardFailure> ShowPagedListing(std::string_view caption, CollectionListing& listing) {
+  const Text home = ExtendedKey(kHomeScanCode);
+  const Text page_up = ExtendedKey(kPageUpScanCode);
+  std::vector<ListingSpot> spots{TellListing(listing)};
+  std::size_t page = 0;         // the page on the screen
+  std::size_t pages_begun = 1;  // pages whose start is known
+  for (;;) {
+    const auto fill = FillPage(listing);
+    if (const auto* failure = std::get_if<CardFailure>(&fill)) return *failure;
+    const bool ended = std::get<PageFill>(fill) == PageFill::kEnded;
+    if (!ended && page + 1 == pages_begun) {
+      if (pages_begun % kPagesPerSpot == 0) spots.push_back(TellListing(listing));
+      ++pages_begun;
     }
+
+    Text key = WaitKey();
+    while ((key == page_up || key == home) && page == 0) {
+      RefusalTone();
+      key = WaitKey();
+    }
+    if (key == kEscape) return std::nullopt;
+    if (key == page_up || key == home) {
+      page = key == home ? 0 : page - 1;
+      if (auto failure = GoToPage(caption, listing, spots, page)) return failure;
+      continue;
+    }
+    if (ended) return std::nullopt;
+    ++page;
+    DrawResultsHeader(caption);
   }
 }

@@ -1,18 +1,26 @@
-// The listing on the results screen, a page at a time: the consumer of the match scan
-// that pauses for a key at the foot of each page and starts the next under a fresh
-// header.
+// The listing on the results screen, a page at a time: the consumer of the collection
+// listing that pauses for a key at the foot of each page, starts the next under a fresh
+// header, and shows pages already seen again on request.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-#include "report/match_listing.h"
+#include "report/collection_listing.h"
 
-// Prints one line of the listing with its colours. When the cursor has reached row 23 or
-// below, waits for any key (consumed), clears the screen and redraws the results header
-// with the caption, so the listing goes on at row 3 in yellow on blue.
-void PrintListingLine(std::string_view caption, const ListingLine& line);
+// How a page ended: full (the cursor reached row 23), or with the listing's end.
+enum class PageFill { kFull, kEnded };
 
-// Lists every match of one card (lines 1 to n) under the caption's header, page by page.
-// Leaves yellow on blue in force.
-void ListCardMatches(std::string_view caption, const SearchCriteria& criteria,
-                     std::string_view title, CardLines lines, float n);
+// Prints listing lines with their colours from the cursor until the cursor has reached
+// row 23 or below, or the listing ends.
+std::variant<PageFill, CardFailure> FillPage(CollectionListing& listing);
+
+// Lists the collection under the header (already drawn with the caption), page by page.
+// At the foot of each page, and after the last one, waits for a key:
+//   PgUp   the previous page, Home the first, each exactly as first shown (refused with
+//          the tone on the first page)
+//   Esc    ends the listing
+//   others the next page; after the last page, end the listing.
+// A page is shown again by reading its cards again. Returns the failure that stopped a
+// read, or nothing when the user ended the listing.
+std::optional<CardFailure> ShowPagedListing(std::string_view caption, CollectionListing& listing);

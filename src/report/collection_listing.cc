@@ -1,0 +1,66 @@
+#include "report/collection_listing.h"
+
+#include <utility>
+
+CollectionListing StartCollectionListing(CardDatabase database, const SearchCriteria& criteria) {
+  CollectionListing listing;
+  listing.database = std::move(database);
+  listing.criteria = criteria;
+  return listing;
+}
+
+namespace {
+
+// Begins the card's next match; false when it has none.
+bool BeginNextEntry(CollectionListing& listing) {
+  const auto entry = NextMatch(listing.scan, listing.card.lines, listing.criteria);
+  if (!entry) return false;
+  listing.entry = EntryListing(listing.card.title, listing.card.lines, *entry);
+  listing.lines_given = 0;
+  ++listing.entries_begun;
+  return true;
+}
+
+std::optional<CardFailure> LoadCard(CollectionListing& listing) {
+  listing.before_card = TellCardDatabase(listing.database);
+  if (auto failure = LoadNextCard(listing.database, listing.card)) return failure;
+  listing.in_card = true;
+  listing.scan = StartMatchScan(listing.card.lines, listing.card.line_count);
+  listing.entries_begun = 0;
+  listing.entry.clear();
+  listing.lines_given = 0;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionListing& listing) {
+  for (;;) {
+    if (listing.lines_given < listing.entry.size()) return listing.entry[listing.lines_given++];
+    if (listing.in_card && BeginNextEntry(listing)) continue;
+    listing.in_card = false;
+    listing.entry.clear();
+    listing.lines_given = 0;
+    if (!HasNextCard(listing.database)) return ListingEnd{};
+    if (auto failure = LoadCard(listing)) return std::move(*failure);
+  }
+}
+
+ListingSpot TellListing(const CollectionListing& listing) {
+  if (!listing.in_card) return ListingSpot{TellCardDatabase(listing.database), false, 0, 0};
+  return ListingSpot{listing.before_card, true, listing.entries_begun, listing.lines_given};
+}
+
+std::optional<CardFailure> SeekListing(CollectionListing& listing, const ListingSpot& spot) {
+  if (auto failure = SeekCardDatabase(listing.database, spot.before_card)) return failure;
+  listing.in_card = false;
+  listing.entry.clear();
+  listing.lines_given = 0;
+  if (!spot.in_card) return std::nullopt;
+  if (auto failure = LoadCard(listing)) return failure;
+  for (std::int64_t k = 0; k < spot.entries_begun; ++k) {
+    if (!BeginNextEntry(listing)) break;
+  }
+  listing.lines_given = std::min(spot.lines_given, listing.entry.size());
+  return std::nullopt;
+}

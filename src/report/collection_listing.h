@@ -1,0 +1,48 @@
+// The listing of a whole collection as one stream of lines, read card by card as it is
+// consumed, with positions to come back to (for showing a page again).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "data/card_database.h"
+#include "report/match_listing.h"
+
+// Where the listing stands: the reader before the card being listed, how many of that
+// card's matches have begun, and how many lines of the latest one are given out.
+struct ListingSpot {
+  CardDatabaseSpot before_card;
+  bool in_card = false;
+  std::int64_t entries_begun = 0;
+  std::size_t lines_given = 0;
+};
+
+struct CollectionListing {
+  CardDatabase database;
+  SearchCriteria criteria;
+  Card card;  // the card being listed, when in_card
+  CardDatabaseSpot before_card;
+  bool in_card = false;
+  MatchScan scan;
+  std::int64_t entries_begun = 0;
+  std::vector<ListingLine> entry;  // the lines of the latest match
+  std::size_t lines_given = 0;
+};
+
+// The listing has no line after those given.
+struct ListingEnd {};
+
+// A listing of the collection that the database reads, for the criteria.
+CollectionListing StartCollectionListing(CardDatabase database, const SearchCriteria& criteria);
+
+// The next line of the listing, loading the next card when one is needed. Its text
+// views the loaded card, so it stays valid until the next call.
+std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionListing& listing);
+
+// Where the listing stands now.
+ListingSpot TellListing(const CollectionListing& listing);
+
+// Back to a position told before: the card is read again and its matches found again.
+std::optional<CardFailure> SeekListing(CollectionListing& listing, const ListingSpot& spot);
