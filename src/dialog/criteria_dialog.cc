@@ -51,19 +51,19 @@ void EditSingleRating() {
     SetFlag(flags.between, 0, kBetweenMarkRowOffset);
     SetFlag(flags.equal, 1, kEqualMarkRowOffset);
   }
-  g_single_rating_text =
-      EditRatingField(g_single_rating_text, g_dialog_origin.row, g_dialog_origin.column,
-                      kSingleFieldRowOffset, kSingleFieldColumnOffset);
+  g_single_rating_text = EditRatingField(
+      g_single_rating_text, Offset(CellPosition{g_dialog_origin.row, g_dialog_origin.column},
+                                   kSingleFieldRowOffset, kSingleFieldColumnOffset));
 }
 
 void EditBetweenBounds() {
   if (g_criteria_flags.between == 0) TurnBetweenOn();
-  g_between_low_text =
-      EditRatingField(g_between_low_text, g_dialog_origin.row, g_dialog_origin.column,
-                      kLowFieldRowOffset, kLowFieldColumnOffset);
-  g_between_high_text =
-      EditRatingField(g_between_high_text, g_dialog_origin.row, g_dialog_origin.column,
-                      kHighFieldRowOffset, kHighFieldColumnOffset);
+  g_between_low_text = EditRatingField(
+      g_between_low_text, Offset(CellPosition{g_dialog_origin.row, g_dialog_origin.column},
+                                 kLowFieldRowOffset, kLowFieldColumnOffset));
+  g_between_high_text = EditRatingField(
+      g_between_high_text, Offset(CellPosition{g_dialog_origin.row, g_dialog_origin.column},
+                                  kHighFieldRowOffset, kHighFieldColumnOffset));
 }
 
 void AcceptCriteria() {

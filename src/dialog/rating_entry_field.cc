@@ -52,10 +52,8 @@ bool FieldTextPasses(Text& text) {
 
 }  // namespace
 
-Text EditRatingField(Text text, int origin_row, int origin_column, int row_offset,
-                     int column_offset) {
-  const int row = origin_row + row_offset;
-  const int column = origin_column + column_offset;
+Text EditRatingField(Text text, CellPosition first_cell) {
+  const auto [row, column] = first_cell;
   SetColours(15, 7);
   Text key;
   while (key != kEnter) {
