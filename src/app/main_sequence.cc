@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/program_state.h"
 #include "console/console.h"
 #include "data/card_database.h"
 #include "dialog/criteria_dialog.h"
@@ -11,7 +12,14 @@
 void RunMainSequence() {
   SetColours(14, 1);
   ClearScreen();
-  RunCriteriaDialog();
+  const auto choice = RunCriteriaDialog();
+  if (!choice) {
+    SetColours(kBaseColours);
+    ClearScreen();
+    EndProgram(0);
+  }
+  g_search_criteria = choice->criteria;
+  g_report_caption = choice->caption;
   // The results screen stands before any file is opened, so read failures show over it.
   DrawResultsHeader();
   const float card_count = OpenCardDatabase();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/program_state.h"
 #include "common/text.h"
 #include "console/console.h"
 #include "report/results_header.h"
@@ -25,11 +24,11 @@ constexpr int kShadowWidth = 47;  // the shadow's bottom row
 
 // The row of the dialog `row_offset` rows below the origin, at the origin column.
 void MoveToDialogRow(int row_offset) {
-  MoveCursor(g_dialog_origin.row + row_offset, g_dialog_origin.column);
+  MoveCursor(kDialogOrigin.row + row_offset, kDialogOrigin.column);
 }
 
 void MoveToDialogCell(int row_offset, int column_offset) {
-  MoveCursor(g_dialog_origin.row + row_offset, g_dialog_origin.column + column_offset);
+  MoveCursor(kDialogOrigin.row + row_offset, kDialogOrigin.column + column_offset);
 }
 
 // The left margin, the frame's vertical line and `blanks` blanks.
@@ -42,8 +41,6 @@ void DrawStageOne() {
   SetColours(14, 1);
   ClearScreen();
   DrawTitleBar();
-  g_dialog_origin = DialogOrigin{6, 17};
-  g_dialog_background = 3;
 
   MoveToDialogRow(0);
   SetColours(15, 3);

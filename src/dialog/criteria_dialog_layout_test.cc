@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/program_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -15,10 +14,7 @@ namespace {
 
 class CriteriaDialogLayoutTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ScriptReset();
-    ResetProgramState();
-  }
+  void SetUp() override { ScriptReset(); }
 };
 
 const std::string kBlankRow(80, ' ');
@@ -45,12 +41,8 @@ TEST_F(CriteriaDialogLayoutTest, DrawsTheWholeScreenCellForCell) {
   EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
 }
 
-TEST_F(CriteriaDialogLayoutTest, SetsTheOriginAndLeavesItsColoursAndCursor) {
-  g_dialog_origin = DialogOrigin{1, 1};
+TEST_F(CriteriaDialogLayoutTest, LeavesItsColoursAndCursor) {
   DrawCriteriaDialog();
-  EXPECT_EQ(g_dialog_origin.row, 6);
-  EXPECT_EQ(g_dialog_origin.column, 17);
-  EXPECT_EQ(g_dialog_background, 3);
   EXPECT_EQ(g_screen.foreground, 0);
   EXPECT_EQ(g_screen.background, 1);
   EXPECT_EQ(CursorRow(), 17);
