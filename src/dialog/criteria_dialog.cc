@@ -10,14 +10,6 @@
 
 namespace {
 
-// Shows a box's flag in its mark cell: "X" when on, a blank when off.
-void WriteMark(int row_offset, int flag) {
-  SetColours(0, 7);
-  const CellPosition mark = Offset(kDialogOrigin, row_offset, kMarkColumnOffset);
-  MoveCursor(mark.row, mark.column);
-  PrintLine(flag == 1 ? "X" : " ");
-}
-
 void SetFlag(int& flag, int value, int row_offset) {
   flag = value;
   WriteMark(row_offset, flag);
@@ -62,7 +54,7 @@ void EditBetweenBounds(DialogState& state) {
 
 std::optional<SearchChoice> RunCriteriaDialog() {
   DialogState state;
-  DrawCriteriaDialog();
+  DrawCriteriaDialog(state);
   for (Text key = WaitKey(); key != "c"; key = WaitKey()) {
     if (key == "o") return AcceptCriteria(state);
     ActOnDialogKey(state, key);

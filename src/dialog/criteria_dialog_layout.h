@@ -1,8 +1,9 @@
-// The criteria dialog screen as first shown: title bar, framed dialog with its check
-// boxes, rating fields, OK and Cancel buttons and shadows.
+// The criteria dialog screen: title bar, framed dialog with its check boxes, rating
+// fields, OK and Cancel buttons and shadows.
 #pragma once
 
 #include "dialog/cell_position.h"
+#include "dialog/criteria_dialog.h"
 
 // The screen cell of the dialog's top-left corner; every dialog position is an offset
 // from it.
@@ -22,9 +23,14 @@ constexpr CellPosition kLowFieldCell = Offset(kDialogOrigin, kBetweenRowOffset, 
 constexpr CellPosition kHighFieldCell = Offset(kDialogOrigin, kAndRowOffset, 19);
 
 // Sets colours 14 on 1, clears the screen and draws the title bar; then draws the dialog
-// at kDialogOrigin in its initial state: Equal ticked, the single field "DUD", both between fields
-// blank. Leaves colours 0 on 1 and the cursor at column 1 of the row below the dialog's shadow.
-void DrawCriteriaDialog();
+// at kDialogOrigin showing `state`: a mark in each box that is on, and the three field
+// texts. Leaves colours 0 on 1 and the cursor at column 1 of the row below the dialog's
+// shadow.
+void DrawCriteriaDialog(const DialogState& state);
+
+// Shows a box's flag in its mark cell on row `row_offset`: "X" when on, a blank when off,
+// black on light grey. Leaves those colours and the cursor at column 1 of the row below.
+void WriteMark(int row_offset, int flag);
 
 // Writes `count` ditto pieces (a double quote mark and a blank) at the cursor in the
 // colours in force; nothing for a count below 1.

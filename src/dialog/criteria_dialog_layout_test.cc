@@ -24,7 +24,7 @@ TEST_F(CriteriaDialogLayoutTest, DrawsTheWholeScreenCellForCell) {
   SetColours(2, 5);
   ClearScreen();
   PrintLine("left over");
-  DrawCriteriaDialog();
+  DrawCriteriaDialog(DialogState{});
 
   for (int row = 1; row <= 24; ++row) {
     SCOPED_TRACE(row);
@@ -41,8 +41,39 @@ TEST_F(CriteriaDialogLayoutTest, DrawsTheWholeScreenCellForCell) {
   EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
 }
 
+TEST_F(CriteriaDialogLayoutTest, ShowsTheMarksAndFieldTextsOfTheState) {
+  DrawCriteriaDialog(DialogState{});
+  std::string opening[kScreenRows + 1];
+  for (int row = 1; row <= kScreenRows; ++row) opening[row] = RowText(row);
+
+  const struct {
+    DialogState state;
+    std::string marks;  // rows 7 to 10, column 29
+  } cases[] = {
+      {{{0, 1, 1, 0}, "** 1/2", "1234567890", ""}, " XX "},
+      {{{0, 0, 0, 1}, "", "-1", "****"}, "   X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marks);
+    ScriptReset();
+    DrawCriteriaDialog(c.state);
+    // The opening screen with these marks and field texts: nothing else differs.
+    std::string expected[kScreenRows + 1];
+    for (int row = 1; row <= kScreenRows; ++row) expected[row] = opening[row];
+    for (int row = 7; row <= 10; ++row) expected[row][28] = c.marks[row - 7];
+    const auto field = [](const Text& text) { return text + std::string(10 - text.size(), ' '); };
+    expected[7].replace(52, 10, field(c.state.single_rating_text));
+    expected[10].replace(51, 10, field(c.state.between_low_text));
+    expected[11].replace(35, 10, field(c.state.between_high_text));
+    for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(RowText(row), expected[row]) << row;
+    for (int row = 6; row <= 16; ++row) {
+      EXPECT_EQ(ColourRuns(row), kDialogColourRuns[row - 6]) << row;
+    }
+  }
+}
+
 TEST_F(CriteriaDialogLayoutTest, LeavesItsColoursAndCursor) {
-  DrawCriteriaDialog();
+  DrawCriteriaDialog(DialogState{});
   EXPECT_EQ(g_screen.foreground, 0);
   EXPECT_EQ(g_screen.background, 1);
   EXPECT_EQ(CursorRow(), 17);
@@ -57,13 +88,13 @@ TEST_F(CriteriaDialogLayoutTest, DittoMarksArePiecesOfAQuoteMarkAndABlank) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     ScriptReset();
-    SetColours(15, 3);
+    SetColours(kDialogColours);
     PrintDittoMarks(c.count);
     EXPECT_EQ(RowText(1), c.written + std::string(80 - c.written.size(), ' '));
     EXPECT_EQ(g_screen.column, 1 + static_cast<int>(c.written.size()));
   }
   ScriptReset();
-  SetColours(15, 3);
+  SetColours(kDialogColours);
   PrintDittoMarks(2);
   EXPECT_EQ(ColourRuns(1), "1-4: 15/3; 5-80: 7/0");
 }

@@ -50,7 +50,7 @@ class CriteriaDialogTest : public testing::Test {
   // Draws the dialog for `state` and acts on the queued keys as the running dialog does
   // with all but "o" and "c", until they run out.
   static void ActOnQueuedKeys(DialogState& state) {
-    DrawCriteriaDialog();
+    DrawCriteriaDialog(state);
     try {
       for (;;) ActOnDialogKey(state, WaitKey());
     } catch (const ScriptEnded&) {
@@ -92,7 +92,7 @@ bool MayChange(int row, int column) {
 
 TEST_F(CriteriaDialogTest, KeysSwitchTheBoxesAndTheirMarks) {
   // The freshly drawn dialog, to show that the keys change nothing but marks and fields.
-  DrawCriteriaDialog();
+  DrawCriteriaDialog(DialogState{});
   const std::vector<Cell> drawn = ScreenCells();
 
   const struct {
