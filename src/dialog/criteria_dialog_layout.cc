@@ -62,14 +62,6 @@ void PrintLabel(std::string_view label) {
   }
 }
 
-// A field's text on its ten cells, black on light grey, blanks after it.
-void DrawField(const Text& text, CellPosition first_cell) {
-  MoveCursor(first_cell.row, first_cell.column);
-  SetColours(kFieldColours);
-  const std::size_t width = kRatingFieldWidth;
-  PrintText(text + Text(text.size() < width ? width - text.size() : 0, ' '));
-}
-
 // One line of the dialog's contents: an optional lead ending at the box, the box with
 // its mark, the label from kLabelColumnOffset, ditto marks and a rating field.
 struct ContentRow {
@@ -110,7 +102,7 @@ void DrawContentRow(const ContentRow& row, const DialogState& state) {
   PrintLabel(row.label);
   SetColours(kDialogColours);
   PrintDittoMarks(row.ditto_marks);
-  if (row.field != nullptr) DrawField(state.*row.field, row.field_cell);
+  if (row.field != nullptr) DrawRatingField(state.*row.field, row.field_cell);
 }
 
 // A button face starting one column right of `column_offset` on row +7, with its

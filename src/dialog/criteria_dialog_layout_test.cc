@@ -21,7 +21,7 @@ const std::string kBlankRow(80, ' ');
 
 TEST_F(CriteriaDialogLayoutTest, DrawsTheWholeScreenCellForCell) {
   // Leftovers in other colours must not survive the drawing.
-  SetColours(2, 5);
+  SetColours(kGreen, kMagenta);
   ClearScreen();
   PrintLine("left over");
   DrawCriteriaDialog(DialogState{});

@@ -54,7 +54,7 @@ bool FieldTextPasses(Text& text) {
 
 Text EditRatingField(Text text, CellPosition first_cell) {
   const auto [row, column] = first_cell;
-  SetColours(15, 7);
+  SetColours(kEditingColours);
   Text key;
   while (key != kEnter) {
     MoveCursor(row, column);
@@ -86,9 +86,14 @@ Text EditRatingField(Text text, CellPosition first_cell) {
     }
   }
 
-  MoveCursor(row, column);
-  SetColours(0, 7);
-  const std::size_t blanks = text.size() < kWidth ? kWidth - text.size() : 0;
-  PrintLine(text + Text(blanks, ' '));
+  DrawRatingField(text, first_cell);
+  PrintLine("");
   return text;
+}
+
+void DrawRatingField(const Text& text, CellPosition first_cell) {
+  MoveCursor(first_cell.row, first_cell.column);
+  SetColours(kFieldColours);
+  const std::size_t blanks = text.size() < kWidth ? kWidth - text.size() : 0;
+  PrintText(text + Text(blanks, ' '));
 }

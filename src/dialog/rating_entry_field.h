@@ -28,3 +28,8 @@ constexpr int kRatingFieldWidth = 10;
 // On return the accepted text is drawn black on light grey over all ten cells, those
 // colours stay in force and the cursor is at column 1 of the row below.
 Text EditRatingField(Text text, CellPosition first_cell);
+
+// Draws `text` (at most kRatingFieldWidth characters) black on light grey over the field
+// whose first cell is `first_cell`, blanks after it. Leaves those colours and the cursor
+// just after the field.
+void DrawRatingField(const Text& text, CellPosition first_cell);

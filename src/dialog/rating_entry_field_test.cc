@@ -25,7 +25,7 @@ class RatingEntryFieldTest : public testing::Test {
   // A fresh script on a blank blue screen.
   static void Restart() {
     ScriptReset();
-    SetColours(14, 1);
+    SetColours(kBaseColours);
     ClearScreen();
   }
 
@@ -206,6 +206,20 @@ TEST_F(RatingEntryFieldTest, EditingGoesOnFromTheTextARefusalLeft) {
   Restart();
   EXPECT_EQ(Edit("", "2.6\r\b5\r"), "2.5");
   EXPECT_EQ(ScriptedTones(), 1);
+}
+
+TEST_F(RatingEntryFieldTest, DrawRatingFieldFillsTheTenCellsAndNoMore) {
+  for (const std::string text : {"", "**", "1234567890"}) {
+    SCOPED_TRACE(text);
+    Restart();
+    DrawRatingField(text, CellPosition{kRow, kColumn});
+    EXPECT_EQ(Shown(), Accepted(text));
+    EXPECT_EQ(ColourRuns(kRow), "1-52: 14/1; 53-62: 0/7; 63-80: 14/1");
+    // The next text goes on just after the field, in the field's colours.
+    PrintText("|");
+    EXPECT_EQ(RowText(kRow).substr(kColumn + 9, 2), "| ");
+    EXPECT_EQ(ColourRuns(kRow, kColumn, kColumn + 10), "53-63: 0/7");
+  }
 }
 
 TEST_F(RatingEntryFieldTest, DrawsAtTheGivenCell) {
