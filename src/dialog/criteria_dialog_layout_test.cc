@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "console/console.h"
@@ -60,7 +61,7 @@ TEST_F(CriteriaDialogLayoutTest, ShowsTheMarksAndFieldTextsOfTheState) {
     // The opening screen with these marks and field texts: nothing else differs.
     std::string expected[kScreenRows + 1];
     for (int row = 1; row <= kScreenRows; ++row) expected[row] = opening[row];
-    for (int row = 7; row <= 10; ++row) expected[row][28] = c.marks[row - 7];
+    for (std::size_t i = 0; i < 4; ++i) expected[7 + i][28] = c.marks[i];
     const auto field = [](const Text& text) { return text + std::string(10 - text.size(), ' '); };
     expected[7].replace(52, 10, field(c.state.single_rating_text));
     expected[10].replace(51, 10, field(c.state.between_low_text));
