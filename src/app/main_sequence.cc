@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "app/fatal_error_stop.h"
-#include "common/program_state.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "data/card_database.h"
@@ -12,21 +11,29 @@
 #include "report/paged_listing.h"
 #include "report/results_header.h"
 
-void RunMainSequence() {
-  SetColours(kBaseColours);
-  ClearScreen();
-  RunCriteriaDialog();
-  const SearchCriteria criteria = g_search_criteria;
-  const Text caption = g_report_caption;
+namespace {
 
-  // The results screen stands before any file is opened, so read failures show over it.
-  DrawResultsHeader(caption);
-  auto opened = OpenCardDatabase(".");
-  if (const auto* failure = std::get_if<CardFailure>(&opened)) FatalErrorStop(*failure);
-  CollectionListing listing =
-      StartCollectionListing(std::move(std::get<CardDatabase>(opened)), criteria);
-  if (const auto failure = ShowPagedListing(caption, listing)) FatalErrorStop(*failure);
+// Leaves the program as the user asked: the screen cleared in the base colours.
+[[noreturn]] void EndAtTheUsersRequest() {
   SetColours(kBaseColours);
   ClearScreen();
   EndProgram(0);
+}
+
+}  // namespace
+
+void RunMainSequence() {
+  SetColours(kBaseColours);
+  ClearScreen();
+  const auto choice = RunCriteriaDialog();
+  if (!choice) EndAtTheUsersRequest();
+
+  // The results screen stands before any file is opened, so read failures show over it.
+  DrawResultsHeader(choice->caption);
+  auto opened = OpenCardDatabase(".");
+  if (const auto* failure = std::get_if<CardFailure>(&opened)) FatalErrorStop(*failure);
+  CollectionListing listing =
+      StartCollectionListing(std::move(std::get<CardDatabase>(opened)), choice->criteria);
+  if (const auto failure = ShowPagedListing(choice->caption, listing)) FatalErrorStop(*failure);
+  EndAtTheUsersRequest();
 }

@@ -1,10 +1,11 @@
 #include "dialog/criteria_dialog_layout.h"
 
-#include <string>
+#include <cstddef>
+#include <string_view>
 
-#include "common/program_state.h"
 #include "common/text.h"
 #include "console/console.h"
+#include "dialog/rating_entry_field.h"
 #include "report/results_header.h"
 
 namespace {
@@ -20,178 +21,142 @@ constexpr char kFullBlock = '\xDB';
 constexpr char kLowerHalf = '\xDC';
 constexpr char kUpperHalf = '\xDF';
 
-constexpr int kInnerWidth = 45;   // cells between the frame's vertical lines
-constexpr int kShadowWidth = 47;  // the shadow's bottom row
-
-// The row of the dialog `row_offset` rows below the origin, at the origin column.
-void MoveToDialogRow(int row_offset) {
-  MoveCursor(g_dialog_origin.row + row_offset, g_dialog_origin.column);
-}
+constexpr int kInnerWidth = 45;         // cells between the frame's vertical lines
+constexpr int kBottomBorderRow = 9;     // offset of the frame's last row
+constexpr int kShadowWidth = 47;        // the shadow's bottom row
+constexpr int kLabelColumnOffset = 14;  // where each row's label starts, after its box
 
 void MoveToDialogCell(int row_offset, int column_offset) {
-  MoveCursor(g_dialog_origin.row + row_offset, g_dialog_origin.column + column_offset);
+  const CellPosition cell = Offset(kDialogOrigin, row_offset, column_offset);
+  MoveCursor(cell.row, cell.column);
 }
 
-// The left margin, the frame's vertical line and `blanks` blanks.
-Text LeftEdge(int blanks) {
-  return Text{' ', kVertical} + Text(static_cast<std::size_t>(blanks), ' ');
-}
-
-// Screen, title bar, top border and the Equal row up to its hot-key colour.
-void DrawStageOne() {
-  SetColours(14, 1);
-  ClearScreen();
-  DrawTitleBar();
-  g_dialog_origin = DialogOrigin{6, 17};
-  g_dialog_background = 3;
-
-  MoveToDialogRow(0);
-  SetColours(15, 3);
-  PrintLine(Text{' ', kTopLeft} + Text(kInnerWidth, kHorizontal) + Text{kTopRight, ' '});
-
-  MoveToDialogRow(1);
-  PrintText(LeftEdge(2));
-  SetColours(15, 3);
-  PrintText("Range: ");
-  SetColours(0, 7);
-  PrintText("[X]");
-  SetColours(15, 3);
-  PrintText(" ");
-  SetColours(6, 3);
-}
-
-// The rest of the Equal row, the Less row and the start of the Greater row.
-void DrawStageTwo() {
-  PrintText("E");
-  SetColours(15, 3);
-  PrintText("qual to a ");
-  SetColours(6, 3);
-  PrintText("r");
-  SetColours(15, 3);
-  PrintText("ating of ");
-  SetColours(0, 7);
-  PrintText("DUD       ");
-  SetColours(15, 3);
-  PrintLine(Text{' ', kVertical, ' '});
-
-  MoveToDialogRow(2);
-  PrintText(LeftEdge(2));
-  SetColours(15, 3);
-  PrintText("       ");
-  SetColours(0, 7);
-  PrintText("[ ]");
-  SetColours(15, 3);
-  PrintText(" ");
-  SetColours(6, 3);
-  PrintText("L");
-  SetColours(15, 3);
-  PrintText("ess than ");
-  PrintDittoMarks(11);
-  PrintLine(Text{kVertical, ' '});
-
-  MoveToDialogRow(3);
-  PrintText(LeftEdge(2));
-  SetColours(15, 3);
-  PrintText("       ");
-}
-
-// The rest of the Greater row, the Between and "and" rows, the blank rows and the
-// bottom border.
-void DrawStageThree() {
-  SetColours(0, 7);
-  PrintText("[ ]");
-  SetColours(15, 3);
-  PrintText(" ");
-  SetColours(6, 3);
-  PrintText("G");
-  SetColours(15, 3);
-  PrintText("reater than  ");
-  PrintDittoMarks(9);
-  PrintLine(Text{kVertical, ' '});
-
-  MoveToDialogRow(4);
-  PrintText(LeftEdge(2));
-  SetColours(15, 3);
-  PrintText("       ");
-  SetColours(0, 7);
-  PrintText("[ ]");
-  SetColours(15, 3);
-  PrintText(" ");
-  SetColours(6, 3);
-  PrintText("B");
-  SetColours(15, 3);
-  PrintText("etween a r");
-  SetColours(6, 3);
-  PrintText("a");
-  SetColours(15, 3);
-  PrintText("ting of ");
-  SetColours(0, 7);
-  PrintText(Text(10, ' '));
-  SetColours(15, 3);
-  PrintLine(Text{' ', ' ', kVertical, ' '});
-
-  MoveToDialogRow(5);
-  PrintText(LeftEdge(13));
-  SetColours(15, 3);
-  PrintText("and ");
-  SetColours(0, 7);
-  PrintText(Text(10, ' '));
-  SetColours(15, 3);
-  PrintLine(Text(18, ' ') + Text{kVertical, ' '});
-
-  for (int row_offset = 6; row_offset <= 8; ++row_offset) {
-    MoveToDialogRow(row_offset);
-    PrintLine(LeftEdge(kInnerWidth) + Text{kVertical, ' '});
+// The dialog's background: every row from the top border to the bottom border, each
+// with a blank margin on both sides of the frame.
+void DrawFrame() {
+  SetColours(kDialogColours);
+  const auto frame_row = [](char left, char fill, char right) {
+    return Text{' ', left} + Text(kInnerWidth, fill) + Text{right, ' '};
+  };
+  MoveToDialogCell(0, 0);
+  PrintLine(frame_row(kTopLeft, kHorizontal, kTopRight));
+  for (int row_offset = 1; row_offset < kBottomBorderRow; ++row_offset) {
+    MoveToDialogCell(row_offset, 0);
+    PrintLine(frame_row(kVertical, ' ', kVertical));
   }
+  MoveToDialogCell(kBottomBorderRow, 0);
+  PrintLine(frame_row(kBottomLeft, kHorizontal, kBottomRight));
+}
 
-  MoveToDialogRow(9);
-  PrintLine(Text{' ', kBottomLeft} + Text(kInnerWidth, kHorizontal) + Text{kBottomRight, ' '});
+// Writes `label` at the cursor in the dialog colours, except that each letter after a
+// "&" (the "&" itself not shown) is in the hot-key colours.
+void PrintLabel(std::string_view label) {
+  while (!label.empty()) {
+    const std::size_t hot = label.find('&');
+    SetColours(kDialogColours);
+    PrintText(label.substr(0, hot));
+    if (hot == std::string_view::npos || hot + 1 == label.size()) return;
+    SetColours(kHotKeyColours);
+    PrintText(label.substr(hot + 1, 1));
+    label.remove_prefix(hot + 2);
+  }
+}
+
+// One line of the dialog's contents: an optional lead ending at the box, the box with
+// its mark, the label from kLabelColumnOffset, ditto marks and a rating field.
+struct ContentRow {
+  int row_offset;
+  std::string_view lead;
+  int CriteriaFlags::*box;  // nullptr: no box
+  std::string_view label;   // "&" before a hot-key letter
+  int ditto_marks;
+  Text DialogState::*field;  // nullptr: no field
+  CellPosition field_cell;
+};
+
+constexpr ContentRow kContentRows[] = {
+    {kEqualRowOffset, "Range: ", &CriteriaFlags::equal, " &Equal to a &rating of ", 0,
+     &DialogState::single_rating_text, kSingleFieldCell},
+    {kLessRowOffset, "", &CriteriaFlags::less, " &Less than ", 11, nullptr, {}},
+    {kGreaterRowOffset, "", &CriteriaFlags::greater, " &Greater than  ", 9, nullptr, {}},
+    {kBetweenRowOffset, "", &CriteriaFlags::between, " &Between a r&ating of ", 0,
+     &DialogState::between_low_text, kLowFieldCell},
+    {kAndRowOffset, "", nullptr, " and ", 0, &DialogState::between_high_text, kHighFieldCell},
+};
+
+// Draws a content row over the frame's blanks, showing `state`.
+void DrawContentRow(const ContentRow& row, const DialogState& state) {
+  constexpr int box_column_offset = kMarkColumnOffset - 1;
+  if (!row.lead.empty()) {
+    MoveToDialogCell(row.row_offset, box_column_offset - static_cast<int>(row.lead.size()));
+    SetColours(kDialogColours);
+    PrintText(row.lead);
+  }
+  if (row.box != nullptr) {
+    MoveToDialogCell(row.row_offset, box_column_offset);
+    SetColours(kFieldColours);
+    PrintText("[ ]");
+    WriteMark(row.row_offset, state.flags.*row.box);
+  }
+  MoveToDialogCell(row.row_offset, kLabelColumnOffset);
+  PrintLabel(row.label);
+  SetColours(kDialogColours);
+  PrintDittoMarks(row.ditto_marks);
+  if (row.field != nullptr) DrawRatingField(state.*row.field, row.field_cell);
 }
 
 // A button face starting one column right of `column_offset` on row +7, with its
 // half-block shadow: one lower half block left of the face and a row of upper half
-// blocks, as wide as the face, beneath it.
-void DrawButton(int column_offset, char first_letter, const char* rest) {
+// blocks, as wide as the face, beneath it from the lower half block on.
+void DrawButton(int column_offset, char first_letter, std::string_view rest) {
   MoveToDialogCell(7, column_offset);
-  SetColours(0, 3);
+  SetColours(kButtonShadowColours);
   PrintText(Text(1, kLowerHalf));
-  SetColours(15, 4);
+  SetColours(kButtonColours);
   PrintText(" ");
-  SetColours(7, 4);
+  SetColours(kButtonLetterColours);
   PrintText(Text(1, first_letter));
-  SetColours(15, 4);
+  SetColours(kButtonColours);
   PrintText(rest);
-  SetColours(15, 4);
-  PrintLine(" ");
+  PrintText(" ");
 
-  const Text face_rest = rest;
   MoveToDialogCell(8, column_offset);
-  SetColours(0, 3);
-  PrintText(Text(face_rest.size() + 3, kUpperHalf));
+  SetColours(kButtonShadowColours);
+  PrintText(Text(rest.size() + 3, kUpperHalf));
 }
 
-// The buttons and the shadows.
-void DrawStageFour() {
-  DrawButton(14, 'O', "K");
-  DrawButton(24, 'C', "ancel");
-
-  SetColours(0, 1);
-  for (int row_offset = 1; row_offset <= 9; ++row_offset) {
+// The dialog's shadow: two cells left of every row below the top border, and a row
+// beneath the bottom border. Leaves its colours and the cursor on the row below it.
+void DrawDialogShadow() {
+  SetColours(kDialogShadowColours);
+  for (int row_offset = 1; row_offset <= kBottomBorderRow; ++row_offset) {
     MoveToDialogCell(row_offset, -2);
-    PrintLine(Text(2, kFullBlock));
+    PrintText(Text(2, kFullBlock));
   }
-  MoveToDialogCell(10, -2);
+  MoveToDialogCell(kBottomBorderRow + 1, -2);
   PrintLine(Text(kShadowWidth, kFullBlock));
 }
 
 }  // namespace
 
-void DrawCriteriaDialog() {
-  // Each stage goes on at the cursor and in the colours that the previous one left.
-  DrawStageOne();
-  DrawStageTwo();
-  DrawStageThree();
-  DrawStageFour();
+void DrawCriteriaDialog(const DialogState& state) {
+  SetColours(kBaseColours);
+  ClearScreen();
+  DrawTitleBar();
+
+  // The parts do not overlap except where the contents write over the frame's blanks;
+  // the shadow goes last for the colours and cursor it leaves.
+  DrawFrame();
+  for (const ContentRow& row : kContentRows) DrawContentRow(row, state);
+  DrawButton(14, 'O', "K");
+  DrawButton(24, 'C', "ancel");
+  DrawDialogShadow();
+}
+
+void WriteMark(int row_offset, int flag) {
+  SetColours(kFieldColours);
+  MoveToDialogCell(row_offset, kMarkColumnOffset);
+  PrintLine(flag == 1 ? "X" : " ");
 }
 
 void PrintDittoMarks(int count) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/program_state.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
@@ -15,19 +15,18 @@
 namespace {
 
 // How a run of the dialog ended.
-enum class Outcome { KeysRanOut, Accepted, ProgramEnded };
+enum class Outcome { KeysRanOut, Accepted, Cancelled };
 
 struct DialogRun {
   Outcome outcome = Outcome::KeysRanOut;
-  int status = -1;  // the exit status when the program ended
+  SearchChoice choice;  // when accepted
 };
 
 class CriteriaDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ScriptReset();
-    ResetProgramState();
-    SetColours(14, 1);
+    SetColours(kBaseColours);
     ClearScreen();
   }
 
@@ -39,21 +38,28 @@ class CriteriaDialogTest : public testing::Test {
   static DialogRun RunQueued() {
     DialogRun run;
     try {
-      RunCriteriaDialog();
-      run.outcome = Outcome::Accepted;
+      const std::optional<SearchChoice> choice = RunCriteriaDialog();
+      run.outcome = choice ? Outcome::Accepted : Outcome::Cancelled;
+      if (choice) run.choice = *choice;
     } catch (const ScriptEnded&) {
       run.outcome = Outcome::KeysRanOut;
-    } catch (const ProgramEnded& ended) {
-      run.outcome = Outcome::ProgramEnded;
-      run.status = ended.status;
     }
     return run;
+  }
+
+  // Draws the dialog for `state` and acts on the queued keys as the running dialog does
+  // with all but "o" and "c", until they run out.
+  static void ActOnQueuedKeys(DialogState& state) {
+    DrawCriteriaDialog(state);
+    try {
+      for (;;) ActOnDialogKey(state, WaitKey());
+    } catch (const ScriptEnded&) {
+    }
   }
 };
 
 // The four flags as "elgb" digits, such as "1000".
-std::string Flags() {
-  const CriteriaFlags& f = g_criteria_flags;
+std::string Flags(const CriteriaFlags& f) {
   return std::to_string(f.equal) + std::to_string(f.less) + std::to_string(f.greater) +
          std::to_string(f.between);
 }
@@ -63,6 +69,17 @@ std::string Marks() {
   std::string marks;
   for (int row = 7; row <= 10; ++row) marks += static_cast<char>(ScreenCell(row, 29).character);
   return marks;
+}
+
+// Every cell of the screen, row by row.
+std::vector<Cell> ScreenCells() {
+  std::vector<Cell> cells;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      cells.push_back(ScreenCell(row, column));
+    }
+  }
+  return cells;
 }
 
 // Cells that the dialog's keys may change: the marks and the three fields.
@@ -75,8 +92,8 @@ bool MayChange(int row, int column) {
 
 TEST_F(CriteriaDialogTest, KeysSwitchTheBoxesAndTheirMarks) {
   // The freshly drawn dialog, to show that the keys change nothing but marks and fields.
-  DrawCriteriaDialog();
-  const Screen drawn = g_screen;
+  DrawCriteriaDialog(DialogState{});
+  const std::vector<Cell> drawn = ScreenCells();
 
   const struct {
     std::string keys;
@@ -114,41 +131,47 @@ TEST_F(CriteriaDialogTest, KeysSwitchTheBoxesAndTheirMarks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("keys \"" + c.keys + "\"");
-    ScriptReset();
-    ResetProgramState();
+    SetUp();
     ScriptKey(ExtendedKey(72));
     ScriptKeys(c.keys);
-    EXPECT_EQ(RunQueued().outcome, Outcome::KeysRanOut);
-    EXPECT_EQ(Flags(), c.flags);
+    DialogState state;
+    ActOnQueuedKeys(state);
+    EXPECT_EQ(Flags(state.flags), c.flags);
     EXPECT_EQ(Marks(), c.marks);
     EXPECT_EQ(ScriptedTones(), c.tones);
     for (int row = 7; row <= 10; ++row) {
       EXPECT_EQ(ColourRuns(row, 29, 29), "29: 0/7") << row;
     }
+    const std::vector<Cell> cells = ScreenCells();
     for (int row = 1; row <= kScreenRows; ++row) {
       for (int column = 1; column <= kScreenColumns; ++column) {
         if (MayChange(row, column)) continue;
-        EXPECT_EQ(ScreenCell(row, column), drawn.cells[row - 1][column - 1])
-            << row << "," << column;
+        const std::size_t at = static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1);
+        EXPECT_EQ(cells[at], drawn[at]) << row << "," << column;
       }
     }
   }
 }
 
 TEST_F(CriteriaDialogTest, FieldsKeepWhatWasAcceptedInThem) {
-  EXPECT_EQ(Run("r\b\b\b**1/2\ra-1\r2\rr\b\b\b\b\b\b3\r").outcome, Outcome::KeysRanOut);
-  EXPECT_EQ(g_single_rating_text, "3");
-  EXPECT_EQ(g_between_low_text, "-1");
-  EXPECT_EQ(g_between_high_text, "2");
+  ScriptKeys("r\b\b\b**1/2\ra-1\r2\rr\b\b\b\b\b\b3\r");
+  DialogState state;
+  ActOnQueuedKeys(state);
+  EXPECT_EQ(state.single_rating_text, "3");
+  EXPECT_EQ(state.between_low_text, "-1");
+  EXPECT_EQ(state.between_high_text, "2");
   EXPECT_EQ(RowText(7).substr(52, 10), "3         ");
   EXPECT_EQ(RowText(10).substr(51, 10), "-1        ");
   EXPECT_EQ(RowText(11).substr(35, 10), "2         ");
   EXPECT_EQ(ColourRuns(7, 53, 62), "53-62: 0/7");
 
-  // A second "a" opens both fields again on their texts.
+  // A second "a" opens both fields again on their texts; the state keeps the text of a
+  // field that is still being edited.
   SetUp();
-  EXPECT_EQ(Run("a*\r**\ra\b\b").outcome, Outcome::KeysRanOut);
-  EXPECT_EQ(g_between_low_text, "*");
+  ScriptKeys("a*\r**\ra\b\b");
+  state = DialogState{};
+  ActOnQueuedKeys(state);
+  EXPECT_EQ(state.between_low_text, "*");
   EXPECT_EQ(ScriptedTones(), 1);
   EXPECT_EQ(RowText(10).substr(51, 10), "\xDB         ");
 }
@@ -188,12 +211,14 @@ TEST_F(CriteriaDialogTest, OkSetsTheCriteriaAndTheCaption) {
   for (const auto& c : cases) {
     SCOPED_TRACE("keys \"" + c.keys + "\"");
     SetUp();
-    EXPECT_EQ(Run(c.keys).outcome, Outcome::Accepted);
-    EXPECT_EQ(g_search_criteria.mode, c.mode);
-    EXPECT_EQ(g_search_criteria.rating, c.rating);
-    EXPECT_EQ(g_search_criteria.low, c.low);
-    EXPECT_EQ(g_search_criteria.high, c.high);
-    EXPECT_EQ(g_report_caption, c.caption);
+    const DialogRun run = Run(c.keys);
+    EXPECT_EQ(run.outcome, Outcome::Accepted);
+    const SearchCriteria& criteria = run.choice.criteria;
+    EXPECT_EQ(criteria.mode, c.mode);
+    EXPECT_EQ(criteria.rating, c.rating);
+    EXPECT_EQ(criteria.low, c.low);
+    EXPECT_EQ(criteria.high, c.high);
+    EXPECT_EQ(run.choice.caption, c.caption);
   }
 }
 
@@ -207,26 +232,78 @@ TEST_F(CriteriaDialogTest, IdlePollsKeepTheDialogWaiting) {
   ScriptIdle();
   ScriptIdle();
   ScriptKeys("go");
-  EXPECT_EQ(RunQueued().outcome, Outcome::Accepted);
-  EXPECT_EQ(Flags(), "1110");
+  const DialogRun run = RunQueued();
+  EXPECT_EQ(run.outcome, Outcome::Accepted);
+  EXPECT_EQ(run.choice.criteria.mode, SearchMode::AnyRating);
+  EXPECT_EQ(Marks(), "XXX ");
 }
 
-TEST_F(CriteriaDialogTest, CancelClearsTheScreenAndEndsTheProgram) {
+TEST_F(CriteriaDialogTest, CancelReturnsNothingAndLeavesTheDialogShown) {
   for (const std::string keys : {"c", "lba*\r*\rc"}) {
     SCOPED_TRACE(keys);
     SetUp();
     const DialogRun run = Run(keys + "o");
-    EXPECT_EQ(run.outcome, Outcome::ProgramEnded);
-    EXPECT_EQ(run.status, 0);
-    for (int row = 1; row <= kScreenRows; ++row) {
-      EXPECT_EQ(RowText(row), std::string(80, ' ')) << row;
-      EXPECT_EQ(ColourRuns(row), "1-80: 14/1") << row;
-    }
-    // Nothing is converted.
-    EXPECT_EQ(g_search_criteria.mode, SearchMode::Unset);
-    EXPECT_EQ(g_report_caption, "");
+    EXPECT_EQ(run.outcome, Outcome::Cancelled);
     EXPECT_EQ(ScriptedKeysLeft(), 1);
+    EXPECT_EQ(Marks(), keys == "c" ? "X   " : "   X");
+    EXPECT_EQ(ColourRuns(6), "1-16: 14/1; 17-65: 15/3; 66-80: 14/1");
   }
+}
+
+TEST_F(CriteriaDialogTest, AcceptCriteriaConvertsEveryFieldAndCaptionsTheChoice) {
+  const struct {
+    const char* name;
+    DialogState state;
+    SearchMode mode;
+    float rating;
+    float low;
+    float high;
+    std::string caption;
+  } cases[] = {
+      {"the opening state", DialogState{}, SearchMode::EqualTo, 0, 0, 0,
+       "Matches in circuit with a rating of DUD"},
+      {"between ignores the other boxes",
+       {{1, 1, 0, 1}, "*", "1", "3"},
+       SearchMode::Between,
+       1,
+       1,
+       3,
+       "Matches in circuit with a rating between * and ***"},
+      {"bounds as entered",
+       {{0, 0, 0, 1}, "DUD", "** 1/2", "-1"},
+       SearchMode::Between,
+       0,
+       2.5f,
+       -1,
+       "Matches in circuit with a rating between ** 1/2 and -*"},
+      {"fields converted whatever the boxes",
+       {{0, 1, 1, 0}, "2.5", ".5", " 3/4"},
+       SearchMode::OtherThan,
+       2.5f,
+       0.5f,
+       3,
+       "Matches in circuit with a rating other than ** 1/2"},
+      {"all three boxes",
+       {{1, 1, 1, 0}, "****", "", ""},
+       SearchMode::AnyRating,
+       4,
+       0,
+       0,
+       "All matches with ratings"},
+      {"no box", {{0, 0, 0, 0}, "***", "", ""}, SearchMode::Unset, 3, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SearchChoice choice = AcceptCriteria(c.state);
+    EXPECT_EQ(choice.criteria.mode, c.mode);
+    EXPECT_EQ(choice.criteria.rating, c.rating);
+    EXPECT_EQ(choice.criteria.low, c.low);
+    EXPECT_EQ(choice.criteria.high, c.high);
+    EXPECT_EQ(choice.caption, c.caption);
+  }
+  // Nothing is drawn.
+  EXPECT_EQ(ScriptedShows(), 0);
+  EXPECT_EQ(ColourRuns(6), "1-80: 14/1");
 }
 
 TEST_F(CriteriaDialogTest, RatingFromFieldText) {

@@ -52,11 +52,9 @@ bool FieldTextPasses(Text& text) {
 
 }  // namespace
 
-Text EditRatingField(Text text, int origin_row, int origin_column, int row_offset,
-                     int column_offset) {
-  const int row = origin_row + row_offset;
-  const int column = origin_column + column_offset;
-  SetColours(15, 7);
+Text EditRatingField(Text text, CellPosition first_cell) {
+  const auto [row, column] = first_cell;
+  SetColours(kEditingColours);
   Text key;
   while (key != kEnter) {
     MoveCursor(row, column);
@@ -88,9 +86,14 @@ Text EditRatingField(Text text, int origin_row, int origin_column, int row_offse
     }
   }
 
-  MoveCursor(row, column);
-  SetColours(0, 7);
-  const std::size_t blanks = text.size() < kWidth ? kWidth - text.size() : 0;
-  PrintLine(text + Text(blanks, ' '));
+  DrawRatingField(text, first_cell);
+  PrintLine("");
   return text;
+}
+
+void DrawRatingField(const Text& text, CellPosition first_cell) {
+  MoveCursor(first_cell.row, first_cell.column);
+  SetColours(kFieldColours);
+  const std::size_t blanks = text.size() < kWidth ? kWidth - text.size() : 0;
+  PrintText(text + Text(blanks, ' '));
 }

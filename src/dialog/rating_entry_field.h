@@ -2,12 +2,13 @@
 #pragma once
 
 #include "common/text.h"
+#include "dialog/cell_position.h"
 
 // Width of a rating field in cells; a field text holds at most this many characters.
 constexpr int kRatingFieldWidth = 10;
 
 // Lets the user edit `text` (at most kRatingFieldWidth characters) in the field whose
-// first cell is (origin_row + row_offset, origin_column + column_offset), and returns it
+// first cell is `first_cell`, and returns it
 // once Enter is pressed on a text that passes the check below. Owns the keyboard until
 // then: there is no other way out.
 //
@@ -26,5 +27,9 @@ constexpr int kRatingFieldWidth = 10;
 //
 // On return the accepted text is drawn black on light grey over all ten cells, those
 // colours stay in force and the cursor is at column 1 of the row below.
-Text EditRatingField(Text text, int origin_row, int origin_column, int row_offset,
-                     int column_offset);
+Text EditRatingField(Text text, CellPosition first_cell);
+
+// Draws `text` (at most kRatingFieldWidth characters) black on light grey over the field
+// whose first cell is `first_cell`, blanks after it. Leaves those colours and the cursor
+// just after the field.
+void DrawRatingField(const Text& text, CellPosition first_cell);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "common/numeric_value.h"
-#include "common/program_state.h"
 #include "common/rounding.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
@@ -77,7 +76,6 @@ struct ModelField {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   ScriptReset();
-  ResetProgramState();
   std::string text = kStartTexts[data[0] % std::size(kStartTexts)];
 
   // The keys, and the model's run over them: the texts each call should return.
@@ -99,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (next_key < keys.size() && !model.accepted) model.Key(keys[next_key++]);
     Text returned;
     try {
-      returned = EditRatingField(text, 6, 17, 1, 36);
+      returned = EditRatingField(text, CellPosition{kRow, kColumn});
     } catch (const ScriptEnded&) {
       if (model.accepted) Fail("the field did not accept", model.text);
       break;

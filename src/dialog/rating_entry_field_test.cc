@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "common/program_state.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/screen.h"
@@ -14,8 +13,6 @@
 namespace {
 
 // The single rating field of the dialog: row 7, columns 53 to 62.
-constexpr int kOriginRow = 6;
-constexpr int kOriginColumn = 17;
 constexpr int kRow = 7;
 constexpr int kColumn = 53;
 
@@ -23,15 +20,12 @@ const std::string kMark = "\xDB";
 
 class RatingEntryFieldTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    Restart();
-  }
+  void SetUp() override { Restart(); }
 
   // A fresh script on a blank blue screen.
   static void Restart() {
     ScriptReset();
-    SetColours(14, 1);
+    SetColours(kBaseColours);
     ClearScreen();
   }
 
@@ -40,7 +34,7 @@ class RatingEntryFieldTest : public testing::Test {
   static std::optional<Text> Edit(const Text& text, const std::string& keys) {
     ScriptKeys(keys);
     try {
-      return EditRatingField(text, kOriginRow, kOriginColumn, 1, 36);
+      return EditRatingField(text, CellPosition{kRow, kColumn});
     } catch (const ScriptEnded&) {
       return std::nullopt;
     }
@@ -214,9 +208,23 @@ TEST_F(RatingEntryFieldTest, EditingGoesOnFromTheTextARefusalLeft) {
   EXPECT_EQ(ScriptedTones(), 1);
 }
 
-TEST_F(RatingEntryFieldTest, DrawsAtTheOriginPlusTheOffsets) {
+TEST_F(RatingEntryFieldTest, DrawRatingFieldFillsTheTenCellsAndNoMore) {
+  for (const std::string text : {"", "**", "1234567890"}) {
+    SCOPED_TRACE(text);
+    Restart();
+    DrawRatingField(text, CellPosition{kRow, kColumn});
+    EXPECT_EQ(Shown(), Accepted(text));
+    EXPECT_EQ(ColourRuns(kRow), "1-52: 14/1; 53-62: 0/7; 63-80: 14/1");
+    // The next text goes on just after the field, in the field's colours.
+    PrintText("|");
+    EXPECT_EQ(RowText(kRow).substr(kColumn + 9, 2), "| ");
+    EXPECT_EQ(ColourRuns(kRow, kColumn, kColumn + 10), "53-63: 0/7");
+  }
+}
+
+TEST_F(RatingEntryFieldTest, DrawsAtTheGivenCell) {
   ScriptKeys("\r");
-  EXPECT_EQ(EditRatingField("**", kOriginRow, kOriginColumn, 5, 19), "**");
+  EXPECT_EQ(EditRatingField("**", CellPosition{11, 36}), "**");
   EXPECT_EQ(RowText(11).substr(35, 10), "**        ");
   EXPECT_EQ(ColourRuns(11), "1-35: 14/1; 36-45: 0/7; 46-80: 14/1");
 }
