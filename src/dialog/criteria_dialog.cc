@@ -10,6 +10,8 @@
 
 namespace {
 
+const Text kEscape = "\x1b";
+
 void SetFlag(int& flag, int value, int row_offset) {
   flag = value;
   WriteMark(row_offset, flag);
@@ -41,13 +43,25 @@ void EditSingleRating(DialogState& state) {
     SetFlag(flags.between, 0, kBetweenRowOffset);
     SetFlag(flags.equal, 1, kEqualRowOffset);
   }
-  state.single_rating_text = EditRatingField(state.single_rating_text, kSingleFieldCell);
+  if (auto text = EditRatingField(state.single_rating_text, kSingleFieldCell)) {
+    state.single_rating_text = std::move(*text);
+  }
 }
 
+// Esc in either field ends the command with both texts as they were before it.
 void EditBetweenBounds(DialogState& state) {
   if (state.flags.between == 0) TurnBetweenOn(state.flags);
-  state.between_low_text = EditRatingField(state.between_low_text, kLowFieldCell);
-  state.between_high_text = EditRatingField(state.between_high_text, kHighFieldCell);
+  auto low = EditRatingField(state.between_low_text, kLowFieldCell);
+  if (!low) return;
+  auto high = EditRatingField(state.between_high_text, kHighFieldCell);
+  if (!high) {
+    DrawRatingField(state.between_low_text, kLowFieldCell);
+    DrawRatingField(state.between_high_text, kHighFieldCell);
+    PrintLine("");
+    return;
+  }
+  state.between_low_text = std::move(*low);
+  state.between_high_text = std::move(*high);
 }
 
 }  // namespace
@@ -55,7 +69,7 @@ void EditBetweenBounds(DialogState& state) {
 std::optional<SearchChoice> RunCriteriaDialog() {
   DialogState state;
   DrawCriteriaDialog(state);
-  for (Text key = WaitKey(); key != "c"; key = WaitKey()) {
+  for (Text key = WaitKey(); key != "c" && key != kEscape; key = WaitKey()) {
     if (key == "o") return AcceptCriteria(state);
     ActOnDialogKey(state, key);
   }

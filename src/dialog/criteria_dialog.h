@@ -22,9 +22,10 @@ struct SearchChoice {
   Text caption;
 };
 
-// Runs the dialog from DialogState{}: draws it, then waits for keys until "o" or "c",
-// acting on each other key with ActOnDialogKey. Returns the choice that AcceptCriteria
-// makes on "o", nothing on "c"; the screen is left showing the dialog either way.
+// Runs the dialog from DialogState{}: draws it, then waits for keys until "o", or "c" or
+// Esc, acting on each other key with ActOnDialogKey. Returns the choice that
+// AcceptCriteria makes on "o", nothing on "c" or Esc; the screen is left showing the
+// dialog either way.
 std::optional<SearchChoice> RunCriteriaDialog();
 
 // Acts on one key of the running dialog:
@@ -33,7 +34,8 @@ std::optional<SearchChoice> RunCriteriaDialog();
 //   "r"            turns Between off and Equal on if Between was on, then edits the
 //                  single rating field
 //   "a"            selects Between (never refused), then edits the low and high fields
-// Other keys are ignored.
+// Esc in a field ends the command: its field texts stay as they were before it, the
+// boxes as the command left them. Other keys are ignored.
 void ActOnDialogKey(DialogState& state, const Text& key);
 
 // Each switches its box and writes its mark; Between, if on, goes off first. Refused

@@ -176,6 +176,40 @@ TEST_F(CriteriaDialogTest, FieldsKeepWhatWasAcceptedInThem) {
   EXPECT_EQ(RowText(10).substr(51, 10), "\xDB         ");
 }
 
+TEST_F(CriteriaDialogTest, EscEndsAFieldCommandWithItsTextsAsBefore) {
+  const struct {
+    const char* keys;
+    const char* flags;
+    const char* single;
+    const char* low;
+    const char* high;
+  } cases[] = {
+      {"r\b\b\b**\x1b", "1000", "DUD", "", ""},
+      {"r\b\b\b**\r", "1000", "**", "", ""},
+      // "r" turned Between off before the field opened: that stays.
+      {"br\b*\x1b", "1000", "DUD", "", ""},
+      // "a" ticked Between; Esc in the high field takes back the low bound accepted.
+      {"a*\r**\ra***\r\b\b\x1b", "0001", "DUD", "*", "**"},
+      {"a\x1b", "0001", "DUD", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SetUp();
+    ScriptKeys(c.keys);
+    DialogState state;
+    ActOnQueuedKeys(state);
+    EXPECT_EQ(Flags(state.flags), c.flags);
+    EXPECT_EQ(state.single_rating_text, c.single);
+    EXPECT_EQ(state.between_low_text, c.low);
+    EXPECT_EQ(state.between_high_text, c.high);
+    // The fields show the texts the state holds, in the colours of a field at rest.
+    EXPECT_EQ(RowText(7).substr(52, 10), (c.single + std::string(10, ' ')).substr(0, 10));
+    EXPECT_EQ(RowText(10).substr(51, 10), (c.low + std::string(10, ' ')).substr(0, 10));
+    EXPECT_EQ(RowText(11).substr(35, 10), (c.high + std::string(10, ' ')).substr(0, 10));
+    EXPECT_EQ(ColourRuns(11, 36, 45), "36-45: 0/7");
+  }
+}
+
 TEST_F(CriteriaDialogTest, OkSetsTheCriteriaAndTheCaption) {
   const struct {
     std::string keys;
@@ -239,13 +273,13 @@ TEST_F(CriteriaDialogTest, IdlePollsKeepTheDialogWaiting) {
 }
 
 TEST_F(CriteriaDialogTest, CancelReturnsNothingAndLeavesTheDialogShown) {
-  for (const std::string keys : {"c", "lba*\r*\rc"}) {
+  for (const std::string keys : {"c", "lba*\r*\rc", "\x1b", "gr\x1b\x1b"}) {
     SCOPED_TRACE(keys);
     SetUp();
     const DialogRun run = Run(keys + "o");
     EXPECT_EQ(run.outcome, Outcome::Cancelled);
     EXPECT_EQ(ScriptedKeysLeft(), 1);
-    EXPECT_EQ(Marks(), keys == "c" ? "X   " : "   X");
+    EXPECT_EQ(Marks(), keys == "c" || keys == "\x1b" ? "X   " : keys[0] == 'g' ? "X X " : "   X");
     EXPECT_EQ(ColourRuns(6), "1-16: 14/1; 17-65: 15/3; 66-80: 14/1");
   }
 }

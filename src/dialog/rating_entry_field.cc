@@ -17,6 +17,7 @@ constexpr char kCursorMark = '\xDB';  // full block
 constexpr std::string_view kAcceptedCharacters = ".DU/ *-0123456789";
 const Text kEnter = "\r";
 const Text kBackspace = "\b";
+const Text kEscape = "\x1b";
 
 bool IsAcceptedCharacter(const Text& key) {
   return key.size() == 1 && kAcceptedCharacters.find(key[0]) != std::string_view::npos;
@@ -52,8 +53,9 @@ bool FieldTextPasses(Text& text) {
 
 }  // namespace
 
-Text EditRatingField(Text text, CellPosition first_cell) {
+std::optional<Text> EditRatingField(Text text, CellPosition first_cell) {
   const auto [row, column] = first_cell;
+  const Text given = text;
   SetColours(kEditingColours);
   Text key;
   while (key != kEnter) {
@@ -66,6 +68,11 @@ Text EditRatingField(Text text, CellPosition first_cell) {
     }
 
     key = WaitKey();
+    if (key == kEscape) {
+      DrawRatingField(given, first_cell);
+      PrintLine("");
+      return std::nullopt;
+    }
     if (key == kBackspace) {
       if (text.empty()) {
         RefusalTone();

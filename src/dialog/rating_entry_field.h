@@ -1,6 +1,8 @@
 // The ten-cell rating field of the criteria dialog.
 #pragma once
 
+#include <optional>
+
 #include "common/text.h"
 #include "dialog/cell_position.h"
 
@@ -8,9 +10,9 @@
 constexpr int kRatingFieldWidth = 10;
 
 // Lets the user edit `text` (at most kRatingFieldWidth characters) in the field whose
-// first cell is `first_cell`, and returns it
-// once Enter is pressed on a text that passes the check below. Owns the keyboard until
-// then: there is no other way out.
+// first cell is `first_cell`, and returns it once Enter is pressed on a text that passes
+// the check below. Esc leaves the field: it shows `text` again as it was given, and
+// nothing is returned. Owns the keyboard until then.
 //
 // Typing appends one of ". D U / * - 0-9" or a blank (exact case); Backspace removes the
 // last character. Appending to a full field, Backspace on an empty one and a refused
@@ -25,9 +27,10 @@ constexpr int kRatingFieldWidth = 10;
 // its numeric value is a whole multiple of a quarter that the written form spells out,
 // and is returned as typed.
 //
-// On return the accepted text is drawn black on light grey over all ten cells, those
-// colours stay in force and the cursor is at column 1 of the row below.
-Text EditRatingField(Text text, CellPosition first_cell);
+// On return the accepted text (after Esc, the text given) is drawn black on light grey
+// over all ten cells, those colours stay in force and the cursor is at column 1 of the
+// row below.
+std::optional<Text> EditRatingField(Text text, CellPosition first_cell);
 
 // Draws `text` (at most kRatingFieldWidth characters) black on light grey over the field
 // whose first cell is `first_cell`, blanks after it. Leaves those colours and the cursor

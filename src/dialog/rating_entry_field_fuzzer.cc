@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,12 @@ struct ModelField {
   std::string text;
   int tones = 0;
   bool accepted = false;
+  bool left = false;  // Esc: the field ends without a text
 
   void Key(const std::string& key) {
-    if (key == "\b") {
+    if (key == "\x1b") {
+      left = true;
+    } else if (key == "\b") {
       if (text.empty()) {
         ++tones;
       } else {
@@ -93,21 +97,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t next_key = 0;
   int tones = 0;
   while (next_key < keys.size()) {
-    model.accepted = false;
-    while (next_key < keys.size() && !model.accepted) model.Key(keys[next_key++]);
-    Text returned;
+    model = ModelField{text};
+    while (next_key < keys.size() && !model.accepted && !model.left) model.Key(keys[next_key++]);
+    std::optional<Text> result;
     try {
-      returned = EditRatingField(text, CellPosition{kRow, kColumn});
+      result = EditRatingField(text, CellPosition{kRow, kColumn});
     } catch (const ScriptEnded&) {
-      if (model.accepted) Fail("the field did not accept", model.text);
+      if (model.accepted || model.left) Fail("the field did not end", model.text);
       break;
     }
-    if (!model.accepted) Fail("the field accepted", returned);
+    if (!result && !model.left) Fail("the field was left without Esc", text);
+    // After Esc the field shows, and the next run starts from, the text it was given.
+    const Text returned = result ? *result : text;
+    if (result && !model.accepted) Fail("the field accepted", returned);
+    if (model.left) model.text = text;
     if (returned != model.text) Fail("the field returned another text", returned);
     if (ScriptedTones() != tones + model.tones) Fail("the tones differ", returned);
     tones += model.tones;
     model.tones = 0;
-    if (returned.empty() || returned.size() > static_cast<std::size_t>(kRatingFieldWidth)) {
+    if ((result && returned.empty()) ||
+        returned.size() > static_cast<std::size_t>(kRatingFieldWidth)) {
       Fail("the field returned a text it cannot hold", returned);
     }
     const std::string shown = RowText(kRow).substr(kColumn - 1, kRatingFieldWidth);

@@ -173,7 +173,7 @@ TEST_F(RatingEntryFieldTest, EditingKeys) {
       {"backspace on an empty field", "", "\b", Editing(""), 1},
       {"backspace past the start", "**", "\b\b\b*", Editing("*"), 1},
       {"lower case and other letters ignored", "", "duxE", Editing(""), 0},
-      {"escape, tab and line feed ignored", "", "\x1b\t\n", Editing(""), 0},
+      {"tab and line feed ignored", "", "\t\n", Editing(""), 0},
       {"all accepted characters", "", ".DU/ *-01", Editing(".DU/ *-01"), 0},
       {"digits", "", "2345678", Editing("2345678"), 0},
       {"enter on an empty field", "", "\r", Editing(""), 1},
@@ -219,6 +219,19 @@ TEST_F(RatingEntryFieldTest, DrawRatingFieldFillsTheTenCellsAndNoMore) {
     PrintText("|");
     EXPECT_EQ(RowText(kRow).substr(kColumn + 9, 2), "| ");
     EXPECT_EQ(ColourRuns(kRow, kColumn, kColumn + 10), "53-63: 0/7");
+  }
+}
+
+TEST_F(RatingEntryFieldTest, EscLeavesTheFieldShowingTheTextGiven) {
+  for (const std::string keys : {"\x1b", "12\x1b", "\b\b\b\x1b", "*1/3\r\x1b"}) {
+    SCOPED_TRACE(keys);
+    Restart();
+    ScriptKeys(keys + "x");
+    EXPECT_EQ(EditRatingField("DUD", CellPosition{kRow, kColumn}), std::nullopt);
+    EXPECT_EQ(ScriptedKeysLeft(), 1);
+    EXPECT_EQ(Shown(), Accepted("DUD"));
+    EXPECT_EQ(FieldColours(), "53-62: 0/7");
+    EXPECT_EQ(CursorRow(), kRow + 1);
   }
 }
 
