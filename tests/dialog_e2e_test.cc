@@ -134,7 +134,7 @@ TEST_F(DialogEndToEndTest, TypicalRunListsRatingsOfThreeStarsOrFewer) {
   ASSERT_TRUE(WaitForRowText(program_, last_row, listing.back())) << ScreenDump(program_);
   for (int row = 3; row <= 24; ++row) {
     SCOPED_TRACE(row);
-    const std::string expected = row <= last_row ? listing[row - 3] : "";
+    const std::string expected = row <= last_row ? listing[static_cast<std::size_t>(row - 3)] : "";
     EXPECT_EQ(TrimmedRow(program_, row), expected);
     if (expected.empty()) continue;
     const std::string colours =

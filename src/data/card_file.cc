@@ -80,7 +80,7 @@ inline void Keep(Text& text, int byte) {
 constexpr auto kPlainTextByte = [] {
   std::array<bool, 256> plain{};
   plain.fill(true);
-  for (std::size_t special : {0, 10, 13, 26}) plain[special] = false;
+  for (std::size_t special : {0u, 10u, 13u, 26u}) plain[special] = false;
   return plain;
 }();
 
