@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog/criteria_dialog_golden.h"
-#include "pty_harness.h"
+#include "e2e_fixture.h"
 
 namespace {
 
@@ -61,24 +61,15 @@ std::string TrimmedRow(const PtyProgram& program, int row) {
   return text;
 }
 
-class DialogEndToEndTest : public testing::Test {
+class DialogEndToEndTest : public EndToEndTest {
  protected:
-  void TearDown() override {
-    StopProgram(program_);
-    if (!directory_.empty()) RemoveCardDirectory(directory_);
-  }
-
   void Start(const std::vector<FileBytes>& files) {
-    directory_ = MakeCardDirectory(files);
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
+    StartInFolder(files);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForDialog(program_)) << ScreenDump(program_);
     // The title bar's last cell comes last of all.
     ASSERT_TRUE(WaitForCell(program_, 25, 80, ' ', 15, 4)) << ScreenDump(program_);
   }
-
-  PtyProgram program_;
-  std::string directory_;
 };
 
 TEST_F(DialogEndToEndTest, TypicalRunListsRatingsOfThreeStarsOrFewer) {
