@@ -63,7 +63,7 @@ void BM_ReadTextLine(benchmark::State& state) {
     }
     CloseCardFile();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
@@ -81,7 +81,7 @@ void BM_ReadNumberField(benchmark::State& state) {
     for (std::size_t i = 0; i < fields; ++i) benchmark::DoNotOptimize(ReadNumberField());
     CloseCardFile();
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fields));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fields));
 }
 BENCHMARK(BM_ReadNumberField);
 
@@ -96,7 +96,7 @@ void BM_ReadTextLineLongerThanText(benchmark::State& state) {
     if (line.size() != kMaxTextLength) state.SkipWithError("line not cut to a text's length");
     CloseCardFile();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_ReadTextLineLongerThanText)->Unit(benchmark::kMillisecond);
 
