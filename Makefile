@@ -62,16 +62,20 @@ test-sanitize:
 	$(call run-tests,$(SANITIZE_BUILD),-DCMAKE_CXX_COMPILER=g++ -DSTARSIFT_SANITIZE=ON)
 
 $(BENCH_DATA)/limit/card.inf: scripts/make-bench-collection.sh
-	bash scripts/make-bench-collection.sh $(BENCH_DATA)/limit
+	bash scripts/make-bench-collection.sh $(BENCH_DATA)/limit 999
+
+$(BENCH_DATA)/ten-times/card.inf: scripts/make-bench-collection.sh
+	bash scripts/make-bench-collection.sh $(BENCH_DATA)/ten-times 9990
 
 bench: all
 	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSTARSIFT_BENCH=ON \
 	  -DSTARSIFT_TESTS=OFF >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target starsift_perftests program_bench
-	@$(MAKE) --no-print-directory $(BENCH_DATA)/limit/card.inf
+	@$(MAKE) --no-print-directory $(BENCH_DATA)/limit/card.inf $(BENCH_DATA)/ten-times/card.inf
 	$(BENCH_BUILD)/starsift_perftests --benchmark_min_time=0.2
-	$(BENCH_BUILD)/program_bench $(BUILD)/starsift $(BENCH_DATA)/limit $(BENCH_RUNS)
+	$(BENCH_BUILD)/program_bench $(BUILD)/starsift $(BENCH_DATA)/limit $(BENCH_DATA)/ten-times \
+	  $(BENCH_RUNS)
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz

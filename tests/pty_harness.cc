@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +86,17 @@ void FlushVtermOutput(PtyProgram& program) {
   }
 }
 
+void CloseSlave(PtyProgram& program) {
+  if (program.slave >= 0) close(program.slave);
+  program.slave = -1;
+}
+
 void NoteExit(PtyProgram& program, int status) {
+  // What the program left unread stays countable while the terminal's end is open here.
+  if (program.slave >= 0 && ioctl(program.slave, FIONREAD, &program.unread_at_exit) != 0) {
+    program.unread_at_exit = 0;
+  }
+  CloseSlave(program);
   program.exited = true;
   program.ended = std::chrono::steady_clock::now();
   if (WIFEXITED(status)) {
@@ -130,8 +141,8 @@ bool ReadAvailable(PtyProgram& program) {
   return any;
 }
 
-std::string EncodeUtf8(std::uint32_t code_point) {
-  std::string out;
+// Appends the code point to `out` as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);
   } else if (code_point < 0x800) {
@@ -147,7 +158,6 @@ std::string EncodeUtf8(std::uint32_t code_point) {
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
-  return out;
 }
 
 // Decodes UTF-8 leniently: a byte that does not start a complete sequence stands for itself.
@@ -257,6 +267,7 @@ bool StartProgram(PtyProgram& program, const PtyOptions& options) {
   program.bytes_read = 0;
   program.bytes_sent = 0;
   program.usage = {};
+  program.unread_at_exit = 0;
   program.rows = options.rows;
   program.columns = options.columns;
 
@@ -315,6 +326,9 @@ bool StartProgram(PtyProgram& program, const PtyOptions& options) {
   close(report[1]);
   program.pid = pid;
   program.master = master;
+  // Readable once the program has ended, so that a pump sees the end at once even while
+  // something else holds the terminal open. Without it the end is seen within a slice.
+  program.pid_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
   int failure = 0;
@@ -344,6 +358,11 @@ void StopProgram(PtyProgram& program) {
     }
     program.pid = -1;
   }
+  CloseSlave(program);
+  if (program.pid_fd >= 0) {
+    close(program.pid_fd);
+    program.pid_fd = -1;
+  }
   if (program.master >= 0) {
     close(program.master);
     program.master = -1;
@@ -368,14 +387,17 @@ void SendKey(PtyProgram& program, VTermKey key, VTermModifier modifiers) {
   FlushVtermOutput(program);
 }
 
-int UnreadInput(const PtyProgram& program) {
+int UnreadInput(PtyProgram& program) {
+  if (program.exited) return program.unread_at_exit;
   if (program.master < 0) return 0;
-  // The count is kept on the terminal's own end, which the program holds open.
-  const int slave = open(ptsname(program.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0) return 0;
+  // The count is kept on the terminal's own end. It stays open here until the program
+  // ends, when it is closed so that the master sees the end of the output.
+  if (program.slave < 0) {
+    program.slave = open(ptsname(program.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (program.slave < 0) return 0;
+  }
   int count = 0;
-  if (ioctl(slave, FIONREAD, &count) != 0) count = 0;
-  close(slave);
+  if (ioctl(program.slave, FIONREAD, &count) != 0) count = 0;
   return count;
 }
 
@@ -395,9 +417,10 @@ bool Pump(PtyProgram& program, int milliseconds) {
     }
     return false;
   }
-  pollfd readable = {program.master, POLLIN, 0};
-  int ready = poll(&readable, 1, milliseconds);
-  bool any = ready > 0 && ReadAvailable(program);
+  pollfd ready_fds[2] = {{program.master, POLLIN, 0}, {program.pid_fd, POLLIN, 0}};
+  const pollfd& readable = ready_fds[0];
+  int ready = poll(ready_fds, program.pid_fd >= 0 && !program.exited ? 2 : 1, milliseconds);
+  bool any = ready > 0 && (readable.revents & POLLIN) != 0 && ReadAvailable(program);
   if (ready > 0 && !any && (readable.revents & (POLLHUP | POLLERR)) != 0) {
     program.output_closed = true;
   }
@@ -491,7 +514,7 @@ std::string ScreenRowText(const PtyProgram& program, int row) {
       continue;
     }
     for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k) {
-      out += EncodeUtf8(cell.chars[k]);
+      AppendUtf8(out, cell.chars[k]);
     }
   }
   return out;
@@ -515,10 +538,10 @@ CellLook ScreenCellLook(const PtyProgram& program, int row, int column) {
   look.glyph = cell.chars[0] == 0 ? ' ' : cell.chars[0];
   look.text.clear();
   if (cell.chars[0] == 0) {
-    look.text = " ";
+    look.text.push_back(' ');
   } else {
     for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k) {
-      look.text += EncodeUtf8(cell.chars[k]);
+      AppendUtf8(look.text, cell.chars[k]);
     }
   }
   look.bold = cell.attrs.bold != 0;
@@ -549,7 +572,10 @@ std::string ScreenColourRuns(const PtyProgram& program, int row, int first_colum
     if (!out.empty()) out += "; ";
     // The same text as the scripted screen's ColourRuns, so expectations can be shared.
     out += std::to_string(run_start);
-    if (column != run_start) out += "-" + std::to_string(column);
+    if (column != run_start) {
+      out += '-';
+      out += std::to_string(column);
+    }
     out += ": " + std::to_string(here.foreground) + "/" + std::to_string(here.background);
     run_start = column + 1;
   }

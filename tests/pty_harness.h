@@ -67,6 +67,9 @@ struct PtyProgram {
 
   pid_t pid = -1;
   int master = -1;  // pty master, non-blocking
+  int slave = -1;   // the terminal's own end, opened by UnreadInput while the program runs
+  int pid_fd = -1;  // readable once the program has ended
+  int unread_at_exit = 0;
   VTerm* vterm = nullptr;
   VTermScreen* screen = nullptr;
   int rows = 0;
@@ -131,8 +134,9 @@ void SendText(PtyProgram& program, std::string_view text);
 // Special keys: VTERM_KEY_ENTER, VTERM_KEY_BACKSPACE (sends 127), VTERM_KEY_ESCAPE,
 // VTERM_KEY_TAB, VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS, ...
 void SendKey(PtyProgram& program, VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
-// Bytes sent to the program that it has not read yet.
-int UnreadInput(const PtyProgram& program);
+// Bytes sent to the program that it has not read yet; once it has ended, those it left
+// unread (counted only when UnreadInput was called while it ran).
+int UnreadInput(PtyProgram& program);
 
 // Output. Reads what the program wrote for at most `milliseconds` (returns earlier once
 // something arrived and the pty is quiet) and feeds it to the vterm; notes the exit when
