@@ -1,70 +1,81 @@
 # Front door to the CMake build.
-#   make         build build/starsift
-#   make run     build and start Starsift on the sample collection
-#   make test    build and run every test (also under AddressSanitizer and UBSan)
-#   make install install the program and its manual page (PREFIX=/usr/local)
+#   make                build the program, build/starsift: needs only a C++ compiler, CMake,
+#                       pkg-config and ncurses
+#   make run            build and start Starsift on the sample collection in examples/sample
+#   make install        install the program and its manual page (PREFIX=/usr/local)
+#   make test           every test: test-gcc, test-clang and test-sanitize
+#   make test-gcc       unit and end-to-end tests, built with g++ (build-gcc)
+#   make test-clang     the same, built with clang++ (build-clang)
+#   make test-sanitize  the same, built with g++ under AddressSanitizer and UBSan
+#                       (build-sanitize); the end-to-end tests run the sanitized program
+#   make bench          benchmarks: hot paths (Google Benchmark) and the whole program on a
+#                       pseudo-terminal over generated collections at the format's limit and
+#                       at ten times it; prints pass or miss per target, fails on a miss
+#   make fuzz           every libFuzzer target for FUZZ_SECONDS, all at once (clang build)
+#   make format         clang-format every C++ file
+#   make clean          remove every build directory and the generated benchmark data
+# Each target first installs the Debian packages it needs when run as root
+# (scripts/install-deps.sh); otherwise it prints the command to install them.
 
 BUILD ?= build
+GCC_BUILD ?= build-gcc
+CLANG_BUILD ?= build-clang
 SANITIZE_BUILD ?= build-sanitize
+BENCH_BUILD ?= build-bench
+BENCH_DATA ?= $(BENCH_BUILD)/data
+BENCH_RUNS ?= 7
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure run test test-fast install clean format
+.PHONY: all run install test test-gcc test-clang test-sanitize bench fuzz format clean
 
-all: configure
-	cmake --build $(BUILD) -j $(JOBS)
-
-deps:
+all:
 	@bash scripts/install-deps.sh
-
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake -S . -B $(BUILD) -DSTARSIFT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 
 run: all
 	cd examples/sample && ../../$(BUILD)/starsift
 
-test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-sanitize
-
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-format:
-	clang-format -i $$(git ls-files '*.cc' '*.h')
+test: test-gcc test-clang test-sanitize
 
-clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+# Configures, builds and runs the tests in build directory $(1) with CMake options $(2).
+define run-tests
+	@bash scripts/install-deps.sh test
+	@cmake -S . -B $(1) $(2) >/dev/null
+	cmake --build $(1) -j $(JOBS)
+	ctest --test-dir $(1) --output-on-failure -j $(JOBS)
+endef
 
-# --- Benchmarks and fuzzing ---
-#   make bench   benchmarks: hot paths (Google Benchmark) and the whole program on a
-#                pseudo-terminal over a generated collection at the format's limit
-#   make fuzz    every libFuzzer target for FUZZ_SECONDS, all at once (clang build)
-# `make test` also runs the unit tests under AddressSanitizer and UBSan (test-sanitize).
+test-gcc:
+	$(call run-tests,$(GCC_BUILD),-DCMAKE_CXX_COMPILER=g++)
 
-BENCH_BUILD ?= build-bench
-BENCH_DATA ?= bench-data
-BENCH_RUNS ?= 7
-FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
+test-clang:
+	$(call run-tests,$(CLANG_BUILD),-DCMAKE_CXX_COMPILER=clang++)
 
-.PHONY: bench fuzz test-sanitize
-
-test-sanitize: configure
-	@cmake -S . -B $(SANITIZE_BUILD) -DSTARSIFT_SANITIZE=ON >/dev/null
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target unit_tests
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$'
+test-sanitize:
+	$(call run-tests,$(SANITIZE_BUILD),-DCMAKE_CXX_COMPILER=g++ -DSTARSIFT_SANITIZE=ON)
 
 $(BENCH_DATA)/limit/card.inf: scripts/make-bench-collection.sh
-	bash scripts/make-bench-collection.sh $(BENCH_DATA)/limit
+	bash scripts/make-bench-collection.sh $(BENCH_DATA)/limit 999
 
-bench: all $(BENCH_DATA)/limit/card.inf
+$(BENCH_DATA)/ten-times/card.inf: scripts/make-bench-collection.sh
+	bash scripts/make-bench-collection.sh $(BENCH_DATA)/ten-times 9990
+
+bench: all
 	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSTARSIFT_BENCH=ON \
 	  -DSTARSIFT_TESTS=OFF >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target starsift_perftests program_bench
+	@$(MAKE) --no-print-directory $(BENCH_DATA)/limit/card.inf $(BENCH_DATA)/ten-times/card.inf
 	$(BENCH_BUILD)/starsift_perftests --benchmark_min_time=0.2
-	$(BENCH_BUILD)/program_bench $(BUILD)/starsift $(BENCH_DATA)/limit $(BENCH_RUNS)
+	$(BENCH_BUILD)/program_bench $(BUILD)/starsift $(BENCH_DATA)/limit $(BENCH_DATA)/ten-times \
+	  $(BENCH_RUNS)
 
 fuzz:
 	@bash scripts/install-deps.sh fuzz
@@ -72,3 +83,10 @@ fuzz:
 	  -DSTARSIFT_FUZZ=ON -DSTARSIFT_TESTS=OFF -DSTARSIFT_WERROR=OFF >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+format:
+	clang-format -i $$(git ls-files '*.cc' '*.h')
+
+clean:
+	rm -rf $(BUILD) $(GCC_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(BENCH_DATA) \
+	  $(FUZZ_BUILD)

@@ -1,44 +1,45 @@
-// Whole-program benchmarks: the real program on a pseudo-terminal over a card collection.
+// Whole-program benchmarks: the real program on a pseudo-terminal (driven through
+// tests/pty_harness.h) over card collections.
 //
-//   program_bench PROGRAM COLLECTION [RUNS [PARTS]]
+//   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
-// PARTS, a comma-separated choice of search, paging, pages, idle, long and many, runs
-// only those parts:
-// 1. A search that matches nothing, its keys typed in advance, timed from start to exit
-//    over RUNS runs beside `cat` of the same files in the same run; peak resident memory.
-// 2. Paging through a search that lists everything, each key typed as soon as the
-//    program has taken the one before: pages per second, bytes written per page.
-// 3. The first pages again, one key at a time, read back through a terminal emulator:
-//    bytes written per changed cell, and bytes written while the screen does not change.
-// 4. Every kind of wait left idle for a while: CPU time and bytes written.
-// 5. A title and a card line of 100 MB without a line end: time and peak memory.
-// 6. Counts of 1E30 over millions of empty lines: time and peak memory.
+// PARTS, a comma-separated choice of search, tenfold, paging, pages, idle, long and many,
+// runs only those parts:
+// 1. search: a search that matches nothing, its keys typed in advance, timed from start
+//    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
+//    the same run, warm cache; peak resident memory. Over the collection at the format's
+//    limit (29,970 cards).
+// 2. tenfold: the same over ten times the limit (299,700 cards in 9,990 files).
+// 3. paging: paging through a search that lists everything, each key typed as soon as
+//    the program has taken the one before: pages per second, bytes written per page.
+// 4. pages: the first pages again, one key at a time, read back through the terminal
+//    emulator: bytes written per changed cell, and bytes written while nothing changes.
+// 5. idle: every kind of wait left idle for a while: CPU time and bytes written.
+// 6. long: a title and a card line of 100 MB without a line end: time and peak memory.
+// 7. many: counts of 1E30 over millions of empty lines: time and peak memory.
 //
-// The collection comes from scripts/make-bench-collection.sh: no rating is a dud, so
+// Each target is printed as "pass" or "miss"; the exit status is 1 when any target
+// misses, 2 on a usage error.
+//
+// The collections come from scripts/make-bench-collection.sh: no rating is a dud, so
 // "o" (Equal to DUD) matches nothing, and "l", "g", "o" (Equal, Less and Greater) lists
 // every block.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty_harness.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ constexpr int kIdleMilliseconds = 3000;
 constexpr int kSampledPages = 60;
 constexpr std::size_t kLongLineBytes = 100u * 1024 * 1024;
 constexpr std::size_t kManyLines = 4000000;
+constexpr long kMemoryTargetKilobytes = 8 * 1024;
 
 // Keys of the two searches (see the top of the file), and a key for the waits.
 constexpr std::string_view kNoMatchSearch = "o";
@@ -62,6 +64,24 @@ constexpr std::string_view kListEverything = "lgo";
 constexpr std::string_view kAnyKey = "x";
 
 std::string g_program;
+
+// Every target met or missed so far, for the summary and the exit status.
+struct Outcome {
+  std::string target;
+  bool met = false;
+};
+std::vector<Outcome> g_outcomes;
+
+void Target(bool met, const std::string& target) {
+  std::printf("  %s  %s\n", met ? "pass" : "miss", target.c_str());
+  g_outcomes.push_back({target, met});
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
 
 double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -72,191 +92,6 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// What a cell of the emulated terminal shows.
-struct ShownCell {
-  std::uint32_t glyph = 0;
-  VTermColor foreground{};
-  VTermColor background{};
-  bool bold = false;
-  bool reverse = false;
-};
-
-using ShownScreen = std::vector<ShownCell>;
-
-// The program running on a pseudo-terminal of 80 x 25.
-struct Child {
-  pid_t pid = -1;
-  int master = -1;
-  // The terminal's own end, kept open here to see how many typed bytes are still unread.
-  int slave = -1;
-  bool running = false;
-  int status = 0;
-  rusage usage{};
-  Clock::time_point started;
-  Clock::time_point ended;
-  std::uint64_t bytes = 0;  // written by the program to the terminal
-  std::uint64_t typed = 0;
-  VTerm* terminal = nullptr;  // set when the output is to be read back
-};
-
-Child Start(const std::filesystem::path& directory, std::string_view keys, bool emulate) {
-  Child child;
-  winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kColumns;
-  child.started = Clock::now();
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  if (child.pid < 0) {
-    std::perror("forkpty");
-    std::exit(1);
-  }
-  if (child.pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execl(g_program.c_str(), g_program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  child.running = true;
-  child.slave = open(ptsname(child.master), O_RDWR | O_NOCTTY);
-  fcntl(child.master, F_SETFL, fcntl(child.master, F_GETFL) | O_NONBLOCK);
-  if (emulate) {
-    child.terminal = vterm_new(kRows, kColumns);
-    vterm_set_utf8(child.terminal, 1);
-    VTermScreen* screen = vterm_obtain_screen(child.terminal);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
-  }
-  if (!keys.empty()) {
-    const ssize_t written = write(child.master, keys.data(), keys.size());
-    if (written > 0) child.typed += static_cast<std::uint64_t>(written);
-  }
-  return child;
-}
-
-void NoteExit(Child& child) {
-  if (!child.running) return;
-  if (wait4(child.pid, &child.status, WNOHANG, &child.usage) == child.pid) {
-    child.running = false;
-    child.ended = Clock::now();
-  }
-}
-
-// Reads what the program wrote, waiting up to `wait_ms` for the first byte. Returns
-// whether anything came.
-bool Pump(Child& child, int wait_ms) {
-  pollfd output{child.master, POLLIN, 0};
-  if (poll(&output, 1, wait_ms) <= 0) {
-    NoteExit(child);
-    return false;
-  }
-  bool got = false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = read(child.master, buffer, sizeof buffer);
-    if (count <= 0) break;
-    got = true;
-    child.bytes += static_cast<std::uint64_t>(count);
-    if (child.terminal != nullptr) {
-      vterm_input_write(child.terminal, buffer, static_cast<std::size_t>(count));
-    }
-  }
-  NoteExit(child);
-  return got;
-}
-
-// Typed bytes that the program has not read yet.
-int Unread(const Child& child) {
-  int count = 0;
-  if (ioctl(child.slave, FIONREAD, &count) != 0) return 0;
-  return count;
-}
-
-void Type(Child& child, std::string_view keys) {
-  const ssize_t written = write(child.master, keys.data(), keys.size());
-  if (written > 0) child.typed += static_cast<std::uint64_t>(written);
-}
-
-std::uint64_t CpuNanoseconds(pid_t pid);
-
-// Waits until the program is waiting: every typed key taken, no output and almost no
-// CPU time for a while (a scan writes nothing for long stretches but keeps the CPU busy).
-// False when the program ended or the limit passed first.
-bool WaitQuiet(Child& child, int limit_ms = kRunLimitMilliseconds) {
-  constexpr std::uint64_t kBusyNanoseconds = kQuietMilliseconds * 1000000ull / 10;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
-  while (Clock::now() < deadline) {
-    const std::uint64_t cpu_before = CpuNanoseconds(child.pid);
-    const bool got = Pump(child, kQuietMilliseconds);
-    if (!child.running) return false;
-    if (!got && Unread(child) == 0 && CpuNanoseconds(child.pid) - cpu_before < kBusyNanoseconds) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Lets the program run to its end, reading its output; stops it at the limit.
-bool Finish(Child& child, int limit_ms = kRunLimitMilliseconds) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
-  while (child.running && Clock::now() < deadline) Pump(child, 10);
-  const bool ended = !child.running;
-  if (child.running) {
-    kill(child.pid, SIGKILL);
-    wait4(child.pid, &child.status, 0, &child.usage);
-    child.running = false;
-    child.ended = Clock::now();
-  }
-  while (Pump(child, 0)) {
-  }
-  return ended;
-}
-
-void Stop(Child& child) {
-  if (child.running) {
-    kill(child.pid, SIGKILL);
-    wait4(child.pid, &child.status, 0, &child.usage);
-    child.running = false;
-    child.ended = Clock::now();
-  }
-  if (child.terminal != nullptr) vterm_free(child.terminal);
-  child.terminal = nullptr;
-  close(child.master);
-  close(child.slave);
-}
-
-ShownScreen Snapshot(const Child& child) {
-  ShownScreen shown(kRows * kColumns);
-  VTermScreen* screen = vterm_obtain_screen(child.terminal);
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      ShownCell& to = shown[static_cast<std::size_t>(row * kColumns + column)];
-      to.glyph = cell.chars[0];
-      to.foreground = cell.fg;
-      to.background = cell.bg;
-      to.bold = cell.attrs.bold != 0;
-      to.reverse = cell.attrs.reverse != 0;
-    }
-  }
-  return shown;
-}
-
-int ChangedCells(const ShownScreen& before, const ShownScreen& after) {
-  int changed = 0;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    const ShownCell& a = before[i];
-    const ShownCell& b = after[i];
-    if (a.glyph != b.glyph || a.bold != b.bold || a.reverse != b.reverse ||
-        !vterm_color_is_equal(&a.foreground, &b.foreground) ||
-        !vterm_color_is_equal(&a.background, &b.background)) {
-      ++changed;
-    }
-  }
-  return changed;
 }
 
 // CPU time the process has used so far, in nanoseconds.
@@ -283,6 +118,77 @@ std::uint64_t CpuNanoseconds(pid_t pid) {
   return ticks * 1000000000ull / static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
 }
 
+// Starts the program in the directory on an 80 x 25 terminal and types the keys. With
+// `read_back` false its output is only counted.
+void Start(PtyProgram& program, const std::filesystem::path& directory, std::string_view keys,
+           bool read_back) {
+  PtyOptions options;
+  options.rows = kRows;
+  options.columns = kColumns;
+  options.working_directory = directory.string();
+  options.binary = g_program;
+  options.read_back = read_back;
+  if (!StartProgram(program, options)) {
+    std::fprintf(stderr, "%s\n", program.error.c_str());
+    std::exit(2);
+  }
+  SendBytes(program, keys);
+}
+
+// Waits until the program is waiting: every typed key taken, no output and almost no
+// CPU time for a while (a scan writes nothing for long stretches but keeps the CPU busy).
+// False when the program ended or the limit passed first.
+bool WaitQuiet(PtyProgram& program, int limit_ms = kRunLimitMilliseconds) {
+  constexpr std::uint64_t kBusyNanoseconds = kQuietMilliseconds * 1000000ull / 10;
+  auto window_start = Clock::now();
+  std::uint64_t cpu_before = CpuNanoseconds(program.pid);
+  std::uint64_t bytes_before = program.bytes_read;
+  const bool quiet = WaitUntil(
+      program,
+      [&] {
+        if (program.exited) return true;
+        const auto now = Clock::now();
+        if (now - window_start < std::chrono::milliseconds(kQuietMilliseconds)) return false;
+        const std::uint64_t cpu = CpuNanoseconds(program.pid);
+        const bool still = program.bytes_read == bytes_before && UnreadInput(program) == 0 &&
+                           cpu - cpu_before < kBusyNanoseconds;
+        window_start = now;
+        cpu_before = cpu;
+        bytes_before = program.bytes_read;
+        return still;
+      },
+      limit_ms);
+  return quiet && !program.exited;
+}
+
+// Lets the program run to its end; stops it at the limit. True when it ended by itself.
+bool Finish(PtyProgram& program, int limit_ms = kRunLimitMilliseconds) {
+  WaitForExit(program, limit_ms);
+  const bool ended = program.exited;
+  StopProgram(program);
+  return ended;
+}
+
+// Runs `command` with its arguments in the directory, output to /dev/null, in the C
+// locale; the time from start to exit in milliseconds.
+double TimeCommand(const std::filesystem::path& directory, std::vector<std::string> command) {
+  std::vector<char*> arguments;
+  for (std::string& word : command) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  const auto started = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+    setenv("LC_ALL", "C", 1);
+    execvp(arguments[0], arguments.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return Milliseconds(Clock::now() - started);
+}
+
 std::vector<std::string> CollectionFiles(const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -295,101 +201,141 @@ std::vector<std::string> CollectionFiles(const std::filesystem::path& directory)
   return names;
 }
 
-// `cat` of the files into /dev/null; the time from start to exit in milliseconds.
-double TimeCat(const std::filesystem::path& directory, const std::vector<std::string>& names) {
-  std::vector<char*> arguments;
-  arguments.push_back(const_cast<char*>("cat"));
-  for (const std::string& name : names) arguments.push_back(const_cast<char*>(name.c_str()));
-  arguments.push_back(nullptr);
-  const auto started = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
-    execvp("cat", arguments.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return Milliseconds(Clock::now() - started);
-}
-
 struct RunFigures {
-  bool ended = false;
+  bool ended = false;  // by itself, not stopped at the limit
   int status = -1;
   double milliseconds = 0;
   double cpu_milliseconds = 0;
   long peak_kilobytes = 0;
   std::uint64_t bytes = 0;
+  std::string fatal_report;  // the fatal error report's row, when the program showed one
 };
 
-RunFigures RunToEnd(const std::filesystem::path& directory, std::string_view keys) {
-  Child child = Start(directory, keys, false);
+RunFigures FiguresOf(const PtyProgram& program, bool ended) {
   RunFigures figures;
-  figures.ended = Finish(child);
-  figures.status = WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1;
-  figures.milliseconds = Milliseconds(child.ended - child.started);
+  figures.ended = ended;
+  figures.status = program.exit_status;
+  figures.milliseconds = Milliseconds(program.ended - program.started);
+  const rusage& usage = program.usage;
   figures.cpu_milliseconds =
-      static_cast<double>(child.usage.ru_utime.tv_sec + child.usage.ru_stime.tv_sec) * 1e3 +
-      static_cast<double>(child.usage.ru_utime.tv_usec + child.usage.ru_stime.tv_usec) / 1e3;
-  figures.peak_kilobytes = child.usage.ru_maxrss;
-  figures.bytes = child.bytes;
-  Stop(child);
+      static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  figures.peak_kilobytes = usage.ru_maxrss;
+  figures.bytes = program.bytes_read;
   return figures;
 }
 
-void Verdict(bool met) {
-  std::printf("  %s\n", met ? "target met" : "TARGET MISSED");
+// The row of the screen that holds the fatal error report, or an empty text.
+std::string FatalReport(const PtyProgram& program) {
+  for (int row = 1; row <= kRows; ++row) {
+    std::string text = ScreenRowText(program, row);
+    if (text.find(" in module ") != std::string::npos) {
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    }
+  }
+  return "";
 }
 
-void BenchNoMatchSearch(const std::filesystem::path& collection, int runs) {
-  std::printf("\n== Search that matches nothing, keys typed in advance (%d runs) ==\n", runs);
+// Runs the program with the keys typed in advance to its end. Should it come to a stop
+// and wait with every key taken, as the fatal error stop does (it throws away keys typed
+// before it waits), keys are pressed until it ends. The output is read back (it is small
+// for these runs), so that a fatal error report can be shown.
+RunFigures RunToEnd(const std::filesystem::path& directory, std::string_view keys) {
+  PtyProgram program;
+  Start(program, directory, keys, true);
+  std::string fatal_report;
+  if (WaitQuiet(program)) {
+    fatal_report = FatalReport(program);
+    PressKeysUntilExit(program, kAnyKey, kRunLimitMilliseconds);
+  }
+  const bool ended = Finish(program, 0);
+  RunFigures figures = FiguresOf(program, ended);
+  figures.fatal_report = fatal_report;
+  return figures;
+}
+
+void BenchNoMatchSearch(const char* what, const std::filesystem::path& collection, int runs,
+                        bool cat_target) {
+  std::printf("\n== Search that matches nothing over %s, keys typed in advance (%d runs) ==\n",
+              what, runs);
   const std::vector<std::string> names = CollectionFiles(collection);
   std::uintmax_t size = 0;
   for (const std::string& name : names) size += std::filesystem::file_size(collection / name);
   std::printf("  %zu files, %.1f MB\n", names.size(), static_cast<double>(size) / 1e6);
 
+  std::vector<std::string> cat = {"cat"};
+  std::vector<std::string> grep = {"grep", "-c", "Rating: "};
+  cat.insert(cat.end(), names.begin(), names.end());
+  grep.insert(grep.end(), names.begin(), names.end());
+
   const std::string keys = std::string(kNoMatchSearch) + std::string(kAnyKey);
-  RunToEnd(collection, keys);  // warms the file cache
-  TimeCat(collection, names);
+  // Warms the file cache.
+  RunToEnd(collection, keys);
+  TimeCommand(collection, cat);
+  TimeCommand(collection, grep);
   std::vector<double> program_times;
-  std::vector<double> cat_times;
   std::vector<double> cpu_times;
+  std::vector<double> cat_times;
+  std::vector<double> grep_times;
   long peak = 0;
-  std::printf("  %4s %12s %12s %12s %10s\n", "run", "starsift ms", "cpu ms", "cat ms", "peak KB");
+  bool all_ended = true;
+  std::string fatal_report;
+  std::printf("  %4s %12s %10s %10s %10s %10s\n", "run", "starsift ms", "cpu ms", "cat ms",
+              "grep ms", "peak KB");
   for (int run = 1; run <= runs; ++run) {
     const RunFigures figures = RunToEnd(collection, keys);
-    const double cat = TimeCat(collection, names);
-    if (!figures.ended || figures.status != 0) {
-      std::printf("  run %d did not end normally (status %d)\n", run, figures.status);
-    }
+    const double cat_ms = TimeCommand(collection, cat);
+    const double grep_ms = TimeCommand(collection, grep);
     program_times.push_back(figures.milliseconds);
     cpu_times.push_back(figures.cpu_milliseconds);
-    cat_times.push_back(cat);
+    cat_times.push_back(cat_ms);
+    grep_times.push_back(grep_ms);
     peak = std::max(peak, figures.peak_kilobytes);
-    std::printf("  %4d %12.1f %12.1f %12.1f %10ld\n", run, figures.milliseconds,
-                figures.cpu_milliseconds, cat, figures.peak_kilobytes);
+    std::printf("  %4d %12.1f %10.1f %10.1f %10.1f %10ld", run, figures.milliseconds,
+                figures.cpu_milliseconds, cat_ms, grep_ms, figures.peak_kilobytes);
+    if (!figures.ended || figures.status != 0) {
+      all_ended = false;
+      if (!figures.fatal_report.empty()) fatal_report = figures.fatal_report;
+      std::printf("  (%s, status %d)", figures.ended ? "ended" : "stopped", figures.status);
+    }
+    std::printf("\n");
   }
-  const double ratio = Median(program_times) / std::max(Median(cat_times), 1e-3);
-  std::printf("  median: starsift %.1f ms (cpu %.1f ms), cat %.1f ms, ratio %.2f (target <= 2)\n",
-              Median(program_times), Median(cpu_times), Median(cat_times), ratio);
-  Verdict(ratio <= 2);
-  std::printf("  peak resident memory: %.2f MB (target < 8 MB)\n",
-              static_cast<double>(peak) / 1024);
-  Verdict(peak < 8 * 1024);
+  const double program_ms = Median(program_times);
+  const double cat_ratio = program_ms / std::max(Median(cat_times), 1e-3);
+  const double grep_ratio = program_ms / std::max(Median(grep_times), 1e-3);
+  std::printf("  median: starsift %.1f ms (cpu %.1f ms), cat %.1f ms, grep %.1f ms\n", program_ms,
+              Median(cpu_times), Median(cat_times), Median(grep_times));
+  if (!fatal_report.empty()) {
+    std::printf("  the program stopped with: %s\n", fatal_report.c_str());
+    std::printf("  (times of such runs include the fatal error stop and its key)\n");
+  }
+  const std::string over = std::string(" over ") + what;
+  Target(all_ended, "the search ends normally (status 0) in every run" + over);
+  if (cat_target) {
+    Target(cat_ratio <= 2, "search at most 2x cat" + over + ": " + Format("%.2fx", cat_ratio));
+  }
+  Target(grep_ratio <= 2,
+         "search at most 2x grep -c 'Rating: '" + over + ": " + Format("%.2fx", grep_ratio));
+  Target(peak < kMemoryTargetKilobytes, "peak memory (VmHWM) under 8 MB" + over + ": " +
+                                            Format("%.2f MB", static_cast<double>(peak) / 1024));
 }
 
 void BenchPagingThroughput(const std::filesystem::path& collection) {
   std::printf("\n== Paging through everything, each key typed once the last was taken ==\n");
-  Child child = Start(collection, kListEverything, false);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kRunLimitMilliseconds);
-  while (child.running && Clock::now() < deadline) {
-    Pump(child, 1);
-    if (child.running && Unread(child) == 0) Type(child, kAnyKey);
-  }
-  const bool ended = Finish(child, 0);
-  const std::uint64_t taken = child.typed - static_cast<std::uint64_t>(Unread(child));
-  const double seconds = Milliseconds(child.ended - child.started) / 1e3;
+  PtyProgram program;
+  Start(program, collection, kListEverything, false);
+  WaitUntil(
+      program,
+      [&] {
+        if (program.exited) return true;
+        if (UnreadInput(program) == 0) SendBytes(program, kAnyKey);
+        return false;
+      },
+      kRunLimitMilliseconds);
+  const std::uint64_t taken = program.bytes_sent - static_cast<std::uint64_t>(UnreadInput(program));
+  const bool ended = Finish(program, 0);
+  const double seconds = Milliseconds(program.ended - program.started) / 1e3;
   // Every key after the dialog's shows a new page or, the last one, ends the program.
   const double pages = static_cast<double>(taken) - static_cast<double>(kListEverything.size());
   if (!ended) std::printf("  stopped after %.0f s\n", seconds);
@@ -398,108 +344,135 @@ void BenchPagingThroughput(const std::filesystem::path& collection) {
                 static_cast<unsigned long long>(taken));
   } else {
     std::printf("  %.0f pages in %.2f s: %.0f pages/s, %.0f bytes written per page\n", pages,
-                seconds, pages / seconds, static_cast<double>(child.bytes) / pages);
+                seconds, pages / seconds, static_cast<double>(program.bytes_read) / pages);
   }
-  Stop(child);
+}
+
+// How the cells of the screen look, for counting the cells a page turn changes.
+std::vector<CellLook> Snapshot(const PtyProgram& program) {
+  std::vector<CellLook> cells;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      cells.push_back(ScreenCellLook(program, row, column));
+    }
+  }
+  return cells;
+}
+
+int ChangedCells(const std::vector<CellLook>& before, const std::vector<CellLook>& after) {
+  int changed = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const CellLook& a = before[i];
+    const CellLook& b = after[i];
+    if (a.text != b.text || a.bold != b.bold || a.reverse != b.reverse ||
+        a.foreground != b.foreground || a.background != b.background ||
+        a.foreground_index != b.foreground_index || a.background_index != b.background_index) {
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 void BenchPageCost(const std::filesystem::path& collection) {
   std::printf("\n== The first %d page turns, one key at a time, read back ==\n", kSampledPages);
-  Child child = Start(collection, kListEverything, true);
-  if (!WaitQuiet(child)) {
+  PtyProgram program;
+  Start(program, collection, kListEverything, true);
+  if (!WaitQuiet(program)) {
     std::printf("  the program ended before the first page\n");
-    Stop(child);
+    Target(false, "page turns to measure");
     return;
   }
-  ShownScreen before = Snapshot(child);
+  std::vector<CellLook> before = Snapshot(program);
   std::printf("  dialog to first results page: %llu bytes\n",
-              static_cast<unsigned long long>(child.bytes));
+              static_cast<unsigned long long>(program.bytes_read));
   std::uint64_t bytes = 0;
   std::uint64_t changed = 0;
   int pages = 0;
   for (; pages < kSampledPages; ++pages) {
-    const std::uint64_t bytes_before = child.bytes;
-    Type(child, kAnyKey);
-    if (!WaitQuiet(child)) break;
-    const ShownScreen after = Snapshot(child);
-    bytes += child.bytes - bytes_before;
+    const std::uint64_t bytes_before = program.bytes_read;
+    SendBytes(program, kAnyKey);
+    if (!WaitQuiet(program)) break;
+    const std::vector<CellLook> after = Snapshot(program);
+    bytes += program.bytes_read - bytes_before;
     changed += static_cast<std::uint64_t>(ChangedCells(before, after));
     before = after;
   }
   if (pages == 0 || changed == 0) {
     std::printf("  no page turns to measure\n");
+    Target(false, "page turns to measure");
   } else {
     const double per_cell = static_cast<double>(bytes) / static_cast<double>(changed);
-    std::printf(
-        "  %d page turns: %.0f changed cells and %.0f bytes per turn, %.2f bytes per "
-        "changed cell (target <= 3)\n",
-        pages, static_cast<double>(changed) / pages, static_cast<double>(bytes) / pages, per_cell);
-    Verdict(per_cell <= 3);
+    std::printf("  %d page turns: %.0f changed cells and %.0f bytes per turn\n", pages,
+                static_cast<double>(changed) / pages, static_cast<double>(bytes) / pages);
+    Target(per_cell <= 3, "at most 3 bytes written per changed cell: " + Format("%.2f", per_cell));
   }
-  if (child.running) {
-    const std::uint64_t bytes_before = child.bytes;
-    const auto until = Clock::now() + std::chrono::milliseconds(kIdleMilliseconds);
-    while (child.running && Clock::now() < until) Pump(child, 50);
-    const std::uint64_t idle_bytes = child.bytes - bytes_before;
-    std::printf("  unchanged page left for %d ms: %llu bytes written (target 0)\n",
-                kIdleMilliseconds, static_cast<unsigned long long>(idle_bytes));
-    Verdict(idle_bytes == 0);
+  if (!program.exited) {
+    const std::uint64_t bytes_before = program.bytes_read;
+    PumpFor(program, kIdleMilliseconds);
+    const std::uint64_t idle_bytes = program.bytes_read - bytes_before;
+    Target(idle_bytes == 0, "nothing written while an unchanged page is left for " +
+                                std::to_string(kIdleMilliseconds) +
+                                " ms: " + std::to_string(idle_bytes) + " bytes");
   }
-  Stop(child);
 }
 
 // Leaves the waiting program alone for a while: CPU used and bytes written meanwhile.
-void MeasureIdle(Child& child, const char* wait) {
-  if (!child.running) {
-    std::printf("  %-34s not reached: the program had ended\n", wait);
+void MeasureIdle(PtyProgram& program, const char* wait) {
+  if (program.exited) {
+    std::printf("  %s not reached: the program had ended\n", wait);
+    Target(false, std::string("under 2% of a core idle in the ") + wait);
     return;
   }
-  const std::uint64_t cpu_before = CpuNanoseconds(child.pid);
-  const std::uint64_t bytes_before = child.bytes;
+  const std::uint64_t cpu_before = CpuNanoseconds(program.pid);
+  const std::uint64_t bytes_before = program.bytes_read;
   const auto started = Clock::now();
-  const auto until = started + std::chrono::milliseconds(kIdleMilliseconds);
-  while (child.running && Clock::now() < until) Pump(child, 50);
+  PumpFor(program, kIdleMilliseconds);
   const double wall_ns = Milliseconds(Clock::now() - started) * 1e6;
-  const double cpu = static_cast<double>(CpuNanoseconds(child.pid) - cpu_before);
+  const double cpu =
+      program.exited ? 0 : static_cast<double>(CpuNanoseconds(program.pid) - cpu_before);
   const double percent = 100 * cpu / wall_ns;
-  std::printf("  %-34s %5.2f%% of a core, %llu bytes written\n", wait, percent,
-              static_cast<unsigned long long>(child.bytes - bytes_before));
-  if (percent >= 2) std::printf("  TARGET MISSED (idle CPU under 2%%)\n");
+  Target(!program.exited && percent < 2,
+         std::string("under 2% of a core idle in the ") + wait + ": " + Format("%.2f%%", percent) +
+             ", " + std::to_string(program.bytes_read - bytes_before) + " bytes written");
 }
 
 void BenchIdle(const std::filesystem::path& collection, const std::filesystem::path& empty) {
-  std::printf("\n== Idle waits, %d ms each (target: under 2%% of a core) ==\n", kIdleMilliseconds);
-  Child child = Start(collection, "", false);
-  WaitQuiet(child);
-  MeasureIdle(child, "criteria dialog");
-  std::uint64_t before = child.bytes;
-  Type(child, "Z");  // a key the dialog does not use
-  WaitQuiet(child);
-  std::printf("  %-34s %llu bytes written (target 0)\n", "ignored key in the dialog",
-              static_cast<unsigned long long>(child.bytes - before));
-  Type(child, "r");
-  WaitQuiet(child);
-  MeasureIdle(child, "rating field");
-  Type(child, "\r");
-  WaitQuiet(child);
-  Type(child, kListEverything);
-  WaitQuiet(child);
-  MeasureIdle(child, "page break");
-  Stop(child);
-
-  child = Start(collection, kNoMatchSearch, false);
-  WaitQuiet(child);
-  MeasureIdle(child, "final wait");
-  Type(child, kAnyKey);
-  Finish(child);
-  Stop(child);
-
-  child = Start(empty, kNoMatchSearch, false);
-  WaitQuiet(child);
-  MeasureIdle(child, "fatal error stop (File not found)");
-  Type(child, kAnyKey);
-  Finish(child);
-  Stop(child);
+  std::printf("\n== Idle waits, %d ms each ==\n", kIdleMilliseconds);
+  {
+    PtyProgram program;
+    Start(program, collection, "", true);
+    WaitQuiet(program);
+    MeasureIdle(program, "criteria dialog");
+    const std::uint64_t before = program.bytes_read;
+    SendBytes(program, "Z");  // a key the dialog does not use
+    WaitQuiet(program);
+    const std::uint64_t ignored_bytes = program.bytes_read - before;
+    Target(ignored_bytes == 0, "nothing written for an ignored key in the dialog: " +
+                                   std::to_string(ignored_bytes) + " bytes");
+    SendBytes(program, "r");
+    WaitQuiet(program);
+    MeasureIdle(program, "rating field");
+    SendBytes(program, "\r");
+    WaitQuiet(program);
+    SendBytes(program, kListEverything);
+    WaitQuiet(program);
+    MeasureIdle(program, "page break");
+  }
+  {
+    PtyProgram program;
+    Start(program, collection, kNoMatchSearch, true);
+    WaitQuiet(program);
+    MeasureIdle(program, "final wait");
+    SendBytes(program, kAnyKey);
+    Finish(program);
+  }
+  {
+    PtyProgram program;
+    Start(program, empty, kNoMatchSearch, true);
+    WaitQuiet(program);
+    MeasureIdle(program, "fatal error stop (File not found)");
+    PressKeysUntilExit(program, kAnyKey);
+  }
 }
 
 void WriteIfMissing(const std::filesystem::path& path, const std::string& head, char fill,
@@ -514,26 +487,6 @@ void WriteIfMissing(const std::filesystem::path& path, const std::string& head, 
     file.write(chunk.data(), static_cast<std::streamsize>(part));
     left -= part;
   }
-}
-
-// Runs a search that ends in the fatal error stop: the stop throws away keys typed before
-// it waits, so a key is typed now and then until the program ends.
-RunFigures RunToFatalStop(const std::filesystem::path& directory) {
-  Child child = Start(directory, kNoMatchSearch, false);
-  WaitQuiet(child);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kRunLimitMilliseconds);
-  while (child.running && Clock::now() < deadline) {
-    Type(child, kAnyKey);
-    Pump(child, 100);
-  }
-  RunFigures figures;
-  figures.ended = Finish(child, 0);
-  figures.status = WIFEXITED(child.status) ? WEXITSTATUS(child.status) : -1;
-  figures.milliseconds = Milliseconds(child.ended - child.started);
-  figures.peak_kilobytes = child.usage.ru_maxrss;
-  figures.bytes = child.bytes;
-  Stop(child);
-  return figures;
 }
 
 // Counts of 1E30 over files of millions of empty lines: every line is a title, or a line
@@ -558,11 +511,12 @@ void BenchManyLines(const std::filesystem::path& directory) {
     WriteIfMissing(place / "card.inf", c.card_count, ' ', 0);
     WriteIfMissing(place / "card.ovv", c.titles_head, '\r', c.title_lines);
     WriteIfMissing(place / "cardra.001", c.card_head, '\r', c.card_lines);
-    const RunFigures figures = RunToFatalStop(place);
-    std::printf("  %-28s %s in %.0f ms, peak resident memory %.2f MB\n", c.what,
-                figures.ended ? "ended" : "DID NOT END", figures.milliseconds,
-                static_cast<double>(figures.peak_kilobytes) / 1024);
-    if (figures.peak_kilobytes >= 8 * 1024) std::printf("  TARGET MISSED (memory under 8 MB)\n");
+    const RunFigures figures = RunToEnd(place, kNoMatchSearch);
+    std::printf("  %-28s %s in %.0f ms\n", c.what, figures.ended ? "ended" : "DID NOT END",
+                figures.milliseconds);
+    Target(figures.ended && figures.peak_kilobytes < kMemoryTargetKilobytes,
+           std::string("peak memory (VmHWM) under 8 MB, empty lines ") + c.what + ": " +
+               Format("%.2f MB", static_cast<double>(figures.peak_kilobytes) / 1024));
   }
 }
 
@@ -592,29 +546,42 @@ void BenchLongLines(const std::filesystem::path& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: %s PROGRAM COLLECTION [RUNS [PARTS]]\n", argv[0]);
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: %s PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]\n",
+                 argv[0]);
     return 2;
   }
   g_program = std::filesystem::absolute(argv[1]).string();
   const std::filesystem::path collection = std::filesystem::absolute(argv[2]);
-  const int runs = argc >= 4 ? std::max(1, std::atoi(argv[3])) : 7;
-  const std::string parts = argc == 5 ? std::string(",") + argv[4] + "," : "";
+  const std::filesystem::path tenfold = std::filesystem::absolute(argv[3]);
+  const int runs = argc >= 5 ? std::max(1, std::atoi(argv[4])) : 7;
+  const std::string parts = argc == 6 ? std::string(",") + argv[5] + "," : "";
   const auto wanted = [&parts](const char* part) {
     return parts.empty() || parts.find(std::string(",") + part + ",") != std::string::npos;
   };
-  if (!std::filesystem::exists(collection / "card.inf")) {
-    std::fprintf(stderr, "%s holds no card collection\n", collection.c_str());
-    return 2;
+  for (const auto& folder : {collection, tenfold}) {
+    if (!std::filesystem::exists(folder / "card.inf")) {
+      std::fprintf(stderr, "%s holds no card collection\n", folder.c_str());
+      return 2;
+    }
   }
   const std::filesystem::path empty = collection.parent_path() / "empty";
   std::filesystem::create_directories(empty);
 
-  if (wanted("search")) BenchNoMatchSearch(collection, runs);
+  if (wanted("search")) BenchNoMatchSearch("the limit collection", collection, runs, true);
+  if (wanted("tenfold")) BenchNoMatchSearch("ten times the limit", tenfold, runs, false);
   if (wanted("paging")) BenchPagingThroughput(collection);
   if (wanted("pages")) BenchPageCost(collection);
   if (wanted("idle")) BenchIdle(collection, empty);
   if (wanted("long")) BenchLongLines(collection.parent_path() / "long-lines");
   if (wanted("many")) BenchManyLines(collection.parent_path() / "many-lines");
-  return 0;
+
+  int missed = 0;
+  for (const Outcome& outcome : g_outcomes) missed += outcome.met ? 0 : 1;
+  std::printf("\n== %zu targets: %zu pass, %d miss ==\n", g_outcomes.size(),
+              g_outcomes.size() - static_cast<std::size_t>(missed), missed);
+  for (const Outcome& outcome : g_outcomes) {
+    if (!outcome.met) std::printf("  miss  %s\n", outcome.target.c_str());
+  }
+  return missed > 0 ? 1 : 0;
 }

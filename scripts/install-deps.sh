@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Makes sure the packages that build and test Starsift are installed (Debian).
+# Makes sure the packages that build Starsift are installed (Debian).
 # As root it installs what is missing; otherwise it prints the command to run.
-# With "bench" it also wants Google Benchmark, with "fuzz" clang and its libFuzzer.
+# Without an argument it wants what builds the program; with "test" also GoogleTest,
+# libvterm and clang, with "bench" Google Benchmark and libvterm, with "fuzz" clang and
+# its libFuzzer.
+#
+#   scripts/install-deps.sh [test|bench|fuzz]
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev)
+packages=(g++ cmake make pkg-config libncurses-dev)
 case "${1:-}" in
   "") ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  test) packages+=(libgtest-dev libvterm-dev clang) ;;
+  bench) packages+=(libbenchmark-dev libvterm-dev) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   *)
-    echo "usage: $0 [bench|fuzz]" >&2
+    echo "usage: $0 [test|bench|fuzz]" >&2
     exit 2
     ;;
 esac

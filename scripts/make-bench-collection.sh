@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes a synthetic card collection at the format's limit into a directory:
+# Writes a synthetic card collection into a directory: by default at the format's limit,
 # 29,970 cards in 999 card-text files (cardra.001 to cardra.999), card.inf and card.ovv,
-# CR LF line ends, about 20 MB. Each card is a few blocks of 3 to 5 body lines (count 2
+# CR LF line ends, about 20 MB. FILES sets the number of card-text files, thirty cards
+# each; past 999 they are named as the program looks for them: cardra.1000, cardra.1001, … Each card is a few blocks of 3 to 5 body lines (count 2
 # to 4), each block with one "Rating: " line, between lines that open no block.
 #
 # The output is the same on every machine for a given seed: the random numbers come
@@ -10,20 +11,25 @@
 # No rating is a dud, so a search for "Equal to DUD" matches nothing and reads every
 # rating; a search with Equal, Less and Greater on lists every block.
 #
-#   scripts/make-bench-collection.sh DIR [SEED]
+#   scripts/make-bench-collection.sh DIR [FILES [SEED]]
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 DIR [SEED]" >&2
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 DIR [FILES [SEED]]" >&2
   exit 2
 fi
 directory=$1
-seed=${2:-1}
+files=${2:-999}
+seed=${3:-1}
+if ! [[ $files =~ ^[1-9][0-9]*$ ]]; then
+  echo "$0: FILES must be a positive whole number" >&2
+  exit 2
+fi
 mkdir -p "$directory"
 cd "$directory"
-rm -f card.inf card.ovv cardra.[0-9][0-9][0-9]
+rm -f card.inf card.ovv cardra.[0-9][0-9][0-9]*
 
-awk -v seed="$seed" '
+awk -v seed="$seed" -v files="$files" '
 # Lehmer generator (MINSTD): every product stays below 2^53, so awk doubles are exact.
 function Next() { state = (state * 48271) % 2147483647; return state }
 function Pick(n) { return Next() % n }
@@ -78,7 +84,6 @@ BEGIN {
   for (i = 0; i < nnote; ++i) note[i] = note[i + 1]
   for (i = 0; i < naside; ++i) aside[i] = aside[i + 1]
 
-  files = 999
   cards = files * 30
   file = "card.inf"; Line(cards); close(file)
   file = "card.ovv"

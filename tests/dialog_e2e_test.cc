@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog/criteria_dialog_golden.h"
-#include "pty_harness.h"
+#include "e2e_fixture.h"
 
 namespace {
 
@@ -61,24 +61,15 @@ std::string TrimmedRow(const PtyProgram& program, int row) {
   return text;
 }
 
-class DialogEndToEndTest : public testing::Test {
+class DialogEndToEndTest : public EndToEndTest {
  protected:
-  void TearDown() override {
-    StopProgram(program_);
-    if (!directory_.empty()) RemoveCardDirectory(directory_);
-  }
-
   void Start(const std::vector<FileBytes>& files) {
-    directory_ = MakeCardDirectory(files);
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
+    StartInFolder(files);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitForDialog(program_)) << ScreenDump(program_);
     // The title bar's last cell comes last of all.
     ASSERT_TRUE(WaitForCell(program_, 25, 80, ' ', 15, 4)) << ScreenDump(program_);
   }
-
-  PtyProgram program_;
-  std::string directory_;
 };
 
 TEST_F(DialogEndToEndTest, TypicalRunListsRatingsOfThreeStarsOrFewer) {
@@ -134,7 +125,7 @@ TEST_F(DialogEndToEndTest, TypicalRunListsRatingsOfThreeStarsOrFewer) {
   ASSERT_TRUE(WaitForRowText(program_, last_row, listing.back())) << ScreenDump(program_);
   for (int row = 3; row <= 24; ++row) {
     SCOPED_TRACE(row);
-    const std::string expected = row <= last_row ? listing[row - 3] : "";
+    const std::string expected = row <= last_row ? listing[static_cast<std::size_t>(row - 3)] : "";
     EXPECT_EQ(TrimmedRow(program_, row), expected);
     if (expected.empty()) continue;
     const std::string colours =

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_harness.h"
+#include "e2e_fixture.h"
 
 namespace {
 
@@ -29,17 +29,6 @@ std::string Repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
   return out;
-}
-
-// The fatal error stop pauses and throws away keys typed meanwhile before it waits for
-// one: press a key now and then until the program ends. Returns its exit status.
-int PressKeysUntilExit(PtyProgram& program) {
-  Deadline deadline = DeadlineAfter(kDefaultWaitMs);
-  while (!program.exited && std::chrono::steady_clock::now() < deadline) {
-    SendText(program, "x");
-    PumpFor(program, 100);
-  }
-  return WaitForExit(program, 1000);
 }
 
 // True when the row reads "<message> in module RATINGS  at address XXXX:XXXX" (hex
@@ -74,22 +63,13 @@ void ExpectTerminalRestored(const PtyProgram& program) {
   EXPECT_NE(modes.c_lflag & ICANON, 0u) << "canonical mode left off";
 }
 
-class FoundationTest : public testing::Test {
+class FoundationTest : public EndToEndTest {
  protected:
-  void TearDown() override {
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
-  }
-
   void Start(const std::vector<FileBytes>& files, const std::string& term = "xterm-256color") {
-    directory_ = MakeCardDirectory(files);
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_TRUE(StartProgram(program_, {.term = term, .working_directory = directory_}))
-        << program_.error;
+    PtyOptions options;
+    options.term = term;
+    StartInFolder(files, options);
   }
-
-  PtyProgram program_;
-  std::string directory_;
 };
 
 // The first screen, dialog or results, is yellow on blue outside what is drawn on it;
@@ -102,7 +82,7 @@ TEST_F(FoundationTest, StartsInYellowOnBlue) {
     ASSERT_TRUE(WaitForCell(program_, 24, 80, ' ', kYellow, kBlue)) << ScreenDump(program_);
     EXPECT_TRUE(program_.alternate_screen);
     EXPECT_FALSE(program_.cursor_visible);
-    TearDown();
+    StopAndRemove();
   }
 }
 
@@ -161,7 +141,7 @@ TEST_F(FoundationTest, ReadFailureShowsFatalErrorAndExitsWithStatusOne) {
 
     EXPECT_EQ(PressKeysUntilExit(program_), 1) << ScreenDump(program_);
     ExpectTerminalRestored(program_);
-    TearDown();
+    StopAndRemove();
   }
 }
 

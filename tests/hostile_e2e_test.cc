@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "pty_harness.h"
+#include "e2e_fixture.h"
 
 namespace {
 
@@ -33,18 +33,12 @@ std::string ShownRow(const std::string& bytes) {
   return Cp437ToUtf8(bytes + std::string(80 - bytes.size(), ' '));
 }
 
-class HostileFilesTest : public testing::Test {
+class HostileFilesTest : public EndToEndTest {
  protected:
-  void TearDown() override {
-    StopProgram(program_);
-    if (!directory_.empty()) RemoveCardDirectory(directory_);
-  }
-
   // Starts the program on the files and accepts the dialog's Equal to "DUD" with "o".
   void StartSearch(const std::vector<FileBytes>& files) {
-    directory_ = MakeCardDirectory(files);
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
+    StartInFolder(files);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
   }
 
@@ -58,14 +52,8 @@ class HostileFilesTest : public testing::Test {
       }
       return true;
     };
-    const auto deadline = DeadlineAfter(kDefaultWaitMs);
-    while (!matches() && PumpUntil(program_, deadline)) {
-    }
-    return matches();
+    return WaitUntil(program_, matches);
   }
-
-  PtyProgram program_;
-  std::string directory_;
 };
 
 TEST_F(HostileFilesTest, EscapeSequencesInTitlesAndLinesShowAsGlyphs) {
@@ -132,8 +120,7 @@ TEST_F(HostileFilesTest, HugeAndNegativeCountsEndRightInLittleMemory) {
   };
   for (const HostileCount& c : cases) {
     SCOPED_TRACE(c.name);
-    StopProgram(program_);
-    if (!directory_.empty()) RemoveCardDirectory(directory_);
+    StopAndRemove();
     StartSearch({{"card.inf", c.card_count + "\r\n"},
                  {"card.ovv", "Card\r\nOther card\r\n"},
                  {"cardra.001", c.card_text}});
@@ -148,11 +135,7 @@ TEST_F(HostileFilesTest, HugeAndNegativeCountsEndRightInLittleMemory) {
     ASSERT_TRUE(WaitForText(program_, c.fatal + " in module RATINGS")) << ScreenDump(program_);
     EXPECT_LT(PeakKilobytes(program_), kMemoryBoundKilobytes);
     // The stop throws away keys typed during its pause: press until it ends.
-    const auto deadline = DeadlineAfter(kDefaultWaitMs);
-    while (!program_.exited && PumpUntil(program_, deadline)) {
-      SendText(program_, "x");
-      PumpFor(program_, 100);
-    }
+    PressKeysUntilExit(program_);
     EXPECT_EQ(WaitForExit(program_, 1000), 1);
   }
 }

@@ -8,10 +8,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -55,7 +57,8 @@ const VTermScreenCallbacks kScreenCallbacks = {
     .sb_popline = nullptr,
 };
 
-void WriteAll(int fd, const char* bytes, size_t length) {
+void WriteAll(PtyProgram& program, const char* bytes, size_t length) {
+  const int fd = program.master;
   while (length > 0) {
     ssize_t written = write(fd, bytes, length);
     if (written < 0) {
@@ -70,6 +73,7 @@ void WriteAll(int fd, const char* bytes, size_t length) {
     }
     bytes += written;
     length -= static_cast<size_t>(written);
+    program.bytes_sent += static_cast<std::uint64_t>(written);
   }
 }
 
@@ -78,12 +82,23 @@ void FlushVtermOutput(PtyProgram& program) {
   char buffer[4096];
   size_t length;
   while ((length = vterm_output_read(program.vterm, buffer, sizeof buffer)) > 0) {
-    if (program.master >= 0) WriteAll(program.master, buffer, length);
+    if (program.master >= 0) WriteAll(program, buffer, length);
   }
 }
 
+void CloseSlave(PtyProgram& program) {
+  if (program.slave >= 0) close(program.slave);
+  program.slave = -1;
+}
+
 void NoteExit(PtyProgram& program, int status) {
+  // What the program left unread stays countable while the terminal's end is open here.
+  if (program.slave >= 0 && ioctl(program.slave, FIONREAD, &program.unread_at_exit) != 0) {
+    program.unread_at_exit = 0;
+  }
+  CloseSlave(program);
   program.exited = true;
+  program.ended = std::chrono::steady_clock::now();
   if (WIFEXITED(status)) {
     program.exit_status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -94,7 +109,9 @@ void NoteExit(PtyProgram& program, int status) {
 void CheckExit(PtyProgram& program) {
   if (program.exited || program.pid <= 0) return;
   int status = 0;
-  if (waitpid(program.pid, &status, WNOHANG) == program.pid) NoteExit(program, status);
+  if (wait4(program.pid, &status, WNOHANG, &program.usage) == program.pid) {
+    NoteExit(program, status);
+  }
 }
 
 // Reads what is waiting on the master, up to a bound so that a program that writes
@@ -102,14 +119,17 @@ void CheckExit(PtyProgram& program) {
 bool ReadAvailable(PtyProgram& program) {
   constexpr int kMaxReadsPerCall = 16;
   bool any = false;
-  char buffer[4096];
+  char buffer[65536];
   for (int reads = 0; reads < kMaxReadsPerCall; ++reads) {
     ssize_t length = read(program.master, buffer, sizeof buffer);
     if (length > 0) {
       any = true;
-      program.output.append(buffer, static_cast<size_t>(length));
-      vterm_input_write(program.vterm, buffer, static_cast<size_t>(length));
-      FlushVtermOutput(program);
+      program.bytes_read += static_cast<std::uint64_t>(length);
+      if (program.read_back) {
+        program.output.append(buffer, static_cast<size_t>(length));
+        vterm_input_write(program.vterm, buffer, static_cast<size_t>(length));
+        FlushVtermOutput(program);
+      }
       continue;
     }
     if (length < 0 && errno == EINTR) continue;
@@ -121,8 +141,8 @@ bool ReadAvailable(PtyProgram& program) {
   return any;
 }
 
-std::string EncodeUtf8(std::uint32_t code_point) {
-  std::string out;
+// Appends the code point to `out` as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);
   } else if (code_point < 0x800) {
@@ -138,7 +158,6 @@ std::string EncodeUtf8(std::uint32_t code_point) {
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
-  return out;
 }
 
 // Decodes UTF-8 leniently: a byte that does not start a complete sequence stands for itself.
@@ -171,6 +190,43 @@ int PcColour(const VTermColor& colour, bool is_default, bool promote_bold) {
 int RawIndex(const VTermColor& colour, bool is_default) {
   if (is_default || !VTERM_COLOR_IS_INDEXED(&colour)) return -1;
   return colour.indexed.idx;
+}
+
+void SendChar(PtyProgram& program, std::uint32_t code_point) {
+  vterm_keyboard_unichar(program.vterm, code_point, VTERM_MOD_NONE);
+  FlushVtermOutput(program);
+}
+
+// The cursor's position, row and column from 1.
+struct CursorPlace {
+  int row = 1;
+  int column = 1;
+};
+
+CursorPlace ScreenCursor(const PtyProgram& program) {
+  CursorPlace place;
+  if (program.vterm == nullptr) return place;
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(program.vterm), &position);
+  place.row = position.row + 1;
+  place.column = position.col + 1;
+  return place;
+}
+
+// Deadlines of the waits.
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline DeadlineAfter(int milliseconds) {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+// Pumps one small slice; false once the deadline has passed.
+bool PumpUntil(PtyProgram& program, Deadline deadline) {
+  auto now = std::chrono::steady_clock::now();
+  if (now >= deadline) return false;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+  Pump(program, static_cast<int>(std::clamp<long long>(left, 1, 10)));
+  return true;
 }
 
 bool RowContains(const PtyProgram& program, int row, std::string_view text) {
@@ -207,6 +263,11 @@ bool StartProgram(PtyProgram& program, const PtyOptions& options) {
   program.exit_status = -1;
   program.error.clear();
   program.output.clear();
+  program.read_back = options.read_back;
+  program.bytes_read = 0;
+  program.bytes_sent = 0;
+  program.usage = {};
+  program.unread_at_exit = 0;
   program.rows = options.rows;
   program.columns = options.columns;
 
@@ -240,6 +301,7 @@ bool StartProgram(PtyProgram& program, const PtyOptions& options) {
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
   int master = -1;
+  program.started = std::chrono::steady_clock::now();
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) {
     program.error = std::string("forkpty: ") + strerror(errno);
@@ -264,6 +326,9 @@ bool StartProgram(PtyProgram& program, const PtyOptions& options) {
   close(report[1]);
   program.pid = pid;
   program.master = master;
+  // Readable once the program has ended, so that a pump sees the end at once even while
+  // something else holds the terminal open. Without it the end is seen within a slice.
+  program.pid_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
   int failure = 0;
@@ -287,11 +352,16 @@ void StopProgram(PtyProgram& program) {
     if (!program.exited) {
       kill(program.pid, SIGKILL);
       int status = 0;
-      while (waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {
+      while (wait4(program.pid, &status, 0, &program.usage) < 0 && errno == EINTR) {
       }
       NoteExit(program, status);
     }
     program.pid = -1;
+  }
+  CloseSlave(program);
+  if (program.pid_fd >= 0) {
+    close(program.pid_fd);
+    program.pid_fd = -1;
   }
   if (program.master >= 0) {
     close(program.master);
@@ -305,16 +375,11 @@ void StopProgram(PtyProgram& program) {
 }
 
 void SendBytes(PtyProgram& program, std::string_view bytes) {
-  if (program.master >= 0) WriteAll(program.master, bytes.data(), bytes.size());
+  if (program.master >= 0) WriteAll(program, bytes.data(), bytes.size());
 }
 
 void SendText(PtyProgram& program, std::string_view text) {
   for (std::uint32_t code_point : DecodeUtf8(text)) SendChar(program, code_point);
-}
-
-void SendChar(PtyProgram& program, std::uint32_t code_point, VTermModifier modifiers) {
-  vterm_keyboard_unichar(program.vterm, code_point, modifiers);
-  FlushVtermOutput(program);
 }
 
 void SendKey(PtyProgram& program, VTermKey key, VTermModifier modifiers) {
@@ -322,22 +387,40 @@ void SendKey(PtyProgram& program, VTermKey key, VTermModifier modifiers) {
   FlushVtermOutput(program);
 }
 
-void SendFunctionKey(PtyProgram& program, int n, VTermModifier modifiers) {
-  SendKey(program, static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), modifiers);
+int UnreadInput(PtyProgram& program) {
+  if (program.exited) return program.unread_at_exit;
+  if (program.master < 0) return 0;
+  // The count is kept on the terminal's own end. It stays open here until the program
+  // ends, when it is closed so that the master sees the end of the output.
+  if (program.slave < 0) {
+    program.slave = open(ptsname(program.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (program.slave < 0) return 0;
+  }
+  int count = 0;
+  if (ioctl(program.slave, FIONREAD, &count) != 0) count = 0;
+  return count;
 }
 
 bool Pump(PtyProgram& program, int milliseconds) {
-  if (program.master < 0) return false;
-  if (program.output_closed) {
-    // Nothing more can come; only the exit is still to be seen.
-    CheckExit(program);
-    if (!program.exited) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    CheckExit(program);
+  if (program.master < 0) {
+    // The terminal has been closed: nothing to read, and the exit is the caller's to see.
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     return false;
   }
-  pollfd readable = {program.master, POLLIN, 0};
-  int ready = poll(&readable, 1, milliseconds);
-  bool any = ready > 0 && ReadAvailable(program);
+  if (program.output_closed) {
+    // Nothing more can come; only the exit is still to be seen, soon after the output ends.
+    const Deadline deadline = DeadlineAfter(milliseconds);
+    CheckExit(program);
+    while (!program.exited && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      CheckExit(program);
+    }
+    return false;
+  }
+  pollfd ready_fds[2] = {{program.master, POLLIN, 0}, {program.pid_fd, POLLIN, 0}};
+  const pollfd& readable = ready_fds[0];
+  int ready = poll(ready_fds, program.pid_fd >= 0 && !program.exited ? 2 : 1, milliseconds);
+  bool any = ready > 0 && (readable.revents & POLLIN) != 0 && ReadAvailable(program);
   if (ready > 0 && !any && (readable.revents & (POLLHUP | POLLERR)) != 0) {
     program.output_closed = true;
   }
@@ -351,40 +434,22 @@ void PumpFor(PtyProgram& program, int milliseconds) {
   }
 }
 
-Deadline DeadlineAfter(int milliseconds) {
-  return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-}
-
-bool PumpUntil(PtyProgram& program, Deadline deadline) {
-  auto now = std::chrono::steady_clock::now();
-  if (now >= deadline) return false;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-  Pump(program, static_cast<int>(std::clamp<long long>(left, 1, 10)));
-  return true;
+bool WaitUntil(PtyProgram& program, const std::function<bool()>& condition, int milliseconds) {
+  Deadline deadline = DeadlineAfter(milliseconds);
+  do {
+    if (condition()) return true;
+  } while (PumpUntil(program, deadline));
+  return condition();
 }
 
 bool WaitForText(PtyProgram& program, std::string_view text, int milliseconds) {
-  Deadline deadline = DeadlineAfter(milliseconds);
-  do {
-    if (ScreenHasText(program, text)) return true;
-  } while (PumpUntil(program, deadline));
-  return ScreenHasText(program, text);
-}
-
-bool WaitForTextGone(PtyProgram& program, std::string_view text, int milliseconds) {
-  Deadline deadline = DeadlineAfter(milliseconds);
-  do {
-    if (!ScreenHasText(program, text)) return true;
-  } while (PumpUntil(program, deadline));
-  return !ScreenHasText(program, text);
+  return WaitUntil(
+      program, [&] { return ScreenHasText(program, text); }, milliseconds);
 }
 
 bool WaitForRowText(PtyProgram& program, int row, std::string_view text, int milliseconds) {
-  Deadline deadline = DeadlineAfter(milliseconds);
-  do {
-    if (RowContains(program, row, text)) return true;
-  } while (PumpUntil(program, deadline));
-  return RowContains(program, row, text);
+  return WaitUntil(
+      program, [&] { return RowContains(program, row, text); }, milliseconds);
 }
 
 bool WaitForDialog(PtyProgram& program, int milliseconds) {
@@ -400,43 +465,40 @@ bool AcceptDialog(PtyProgram& program, int milliseconds) {
 
 bool WaitForCell(PtyProgram& program, int row, int column, std::uint32_t glyph, int foreground,
                  int background, int milliseconds) {
-  auto matches = [&] {
-    CellLook look = ScreenCellLook(program, row, column);
-    return (glyph == 0 || look.glyph == glyph) && look.foreground == foreground &&
-           look.background == background;
-  };
-  Deadline deadline = DeadlineAfter(milliseconds);
-  do {
-    if (matches()) return true;
-  } while (PumpUntil(program, deadline));
-  return matches();
-}
-
-bool WaitForBells(PtyProgram& program, int count, int milliseconds) {
-  Deadline deadline = DeadlineAfter(milliseconds);
-  do {
-    if (program.bells >= count) return true;
-  } while (PumpUntil(program, deadline));
-  return program.bells >= count;
-}
-
-bool WaitForAlternateScreen(PtyProgram& program, bool active, int milliseconds) {
-  Deadline deadline = DeadlineAfter(milliseconds);
-  do {
-    if (program.alternate_screen == active) return true;
-  } while (PumpUntil(program, deadline));
-  return program.alternate_screen == active;
+  return WaitUntil(
+      program,
+      [&] {
+        CellLook look = ScreenCellLook(program, row, column);
+        return (glyph == 0 || look.glyph == glyph) && look.foreground == foreground &&
+               look.background == background;
+      },
+      milliseconds);
 }
 
 int WaitForExit(PtyProgram& program, int milliseconds) {
-  Deadline deadline = DeadlineAfter(milliseconds);
-  while (!(program.exited && program.output_closed) && PumpUntil(program, deadline)) {
-  }
+  WaitUntil(
+      program, [&] { return program.exited && program.output_closed; }, milliseconds);
   // A program that ended may still have output queued on the master.
   while (program.exited && program.master >= 0 && !program.output_closed &&
          ReadAvailable(program)) {
   }
   return program.exited ? program.exit_status : -1;
+}
+
+int PressKeysUntilExit(PtyProgram& program, std::string_view key, int milliseconds) {
+  Deadline next_key = DeadlineAfter(0);
+  WaitUntil(
+      program,
+      [&] {
+        if (program.exited) return true;
+        if (std::chrono::steady_clock::now() >= next_key) {
+          SendText(program, key);
+          next_key = DeadlineAfter(100);
+        }
+        return false;
+      },
+      milliseconds);
+  return WaitForExit(program, 1000);
 }
 
 std::string ScreenRowText(const PtyProgram& program, int row) {
@@ -452,7 +514,7 @@ std::string ScreenRowText(const PtyProgram& program, int row) {
       continue;
     }
     for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k) {
-      out += EncodeUtf8(cell.chars[k]);
+      AppendUtf8(out, cell.chars[k]);
     }
   }
   return out;
@@ -476,10 +538,10 @@ CellLook ScreenCellLook(const PtyProgram& program, int row, int column) {
   look.glyph = cell.chars[0] == 0 ? ' ' : cell.chars[0];
   look.text.clear();
   if (cell.chars[0] == 0) {
-    look.text = " ";
+    look.text.push_back(' ');
   } else {
     for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k) {
-      look.text += EncodeUtf8(cell.chars[k]);
+      AppendUtf8(look.text, cell.chars[k]);
     }
   }
   look.bold = cell.attrs.bold != 0;
@@ -510,21 +572,14 @@ std::string ScreenColourRuns(const PtyProgram& program, int row, int first_colum
     if (!out.empty()) out += "; ";
     // The same text as the scripted screen's ColourRuns, so expectations can be shared.
     out += std::to_string(run_start);
-    if (column != run_start) out += "-" + std::to_string(column);
+    if (column != run_start) {
+      out += '-';
+      out += std::to_string(column);
+    }
     out += ": " + std::to_string(here.foreground) + "/" + std::to_string(here.background);
     run_start = column + 1;
   }
   return out;
-}
-
-CursorPlace ScreenCursor(const PtyProgram& program) {
-  CursorPlace place;
-  if (program.vterm == nullptr) return place;
-  VTermPos position;
-  vterm_state_get_cursorpos(vterm_obtain_state(program.vterm), &position);
-  place.row = position.row + 1;
-  place.column = position.col + 1;
-  return place;
 }
 
 std::string ScreenDump(const PtyProgram& program) {
@@ -541,22 +596,6 @@ std::string ScreenDump(const PtyProgram& program) {
          std::to_string(program.bells) +
          (program.exited ? ", exited " + std::to_string(program.exit_status) : ", running") + "\n";
   return out;
-}
-
-void ReplayOutput(const PtyProgram& program, std::size_t length, PtyProgram& replay) {
-  StopProgram(replay);
-  replay.bells = 0;
-  replay.alternate_screen = false;
-  replay.cursor_visible = true;
-  replay.rows = program.rows;
-  replay.columns = program.columns;
-  replay.output = program.output.substr(0, length);
-  OpenVterm(replay);
-  vterm_input_write(replay.vterm, replay.output.data(), replay.output.size());
-  // Answers to terminal queries have nobody to go to.
-  char discard[4096];
-  while (vterm_output_read(replay.vterm, discard, sizeof discard) > 0) {
-  }
 }
 
 void ResizeTerminal(PtyProgram& program, int rows, int columns) {

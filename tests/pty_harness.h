@@ -1,5 +1,6 @@
-// End-to-end test harness: runs the real program on a pseudo-terminal and reads what it
-// draws back through a libvterm screen.
+// Pseudo-terminal driver for the end-to-end tests and the whole-program benchmark: runs
+// the real program on a pseudo-terminal and reads what it draws back through a libvterm
+// screen.
 //
 // Typical use:
 //   PtyProgram program;
@@ -11,19 +12,21 @@
 //
 // Rows and columns are counted from 1, as in the program. Colours are PC text-mode
 // colour numbers (0 black, 1 blue, 3 cyan, 4 red, 14 yellow, 15 bright white, ...).
-// Every wait pumps the program's output in small slices up to a deadline and returns
-// false when the deadline passes, so a failing test ends quickly; print ScreenDump then.
+// Every wait is a WaitUntil: it pumps the program's output in small slices up to a
+// deadline and returns false when the deadline passes, so a failing test ends quickly;
+// print ScreenDump then.
 // libvterm shows the primary screen once the program leaves the alternate screen, so
 // read what the program drew before sending the key that ends it.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,9 @@ struct PtyOptions {
   // Added to the child's environment, as "NAME=value". The environment is otherwise
   // only TERM, LC_ALL, HOME=/tmp and PATH=/usr/bin:/bin.
   std::vector<std::string> extra_environment = {};
+  // False: what the program writes is only counted (bytes_read), neither kept in `output`
+  // nor fed to the screen; for long measured runs where the screen does not matter.
+  bool read_back = true;
 };
 
 // One running program and the terminal it draws on. Not copyable: libvterm keeps a
@@ -61,6 +67,9 @@ struct PtyProgram {
 
   pid_t pid = -1;
   int master = -1;  // pty master, non-blocking
+  int slave = -1;   // the terminal's own end, opened by UnreadInput while the program runs
+  int pid_fd = -1;  // readable once the program has ended
+  int unread_at_exit = 0;
   VTerm* vterm = nullptr;
   VTermScreen* screen = nullptr;
   int rows = 0;
@@ -77,6 +86,16 @@ struct PtyProgram {
   int exit_status = -1;  // exit code, or 128 + signal number
   std::string error;     // why StartProgram failed
   std::string output;    // every byte the program wrote, for debugging
+  bool read_back = true;
+
+  // For measurements: bytes the program wrote and bytes sent to it (keys and answers to
+  // terminal queries), when it was started and when its end was seen, and its resource
+  // use (peak resident memory in ru_maxrss, CPU time), filled in once it has ended.
+  std::uint64_t bytes_read = 0;
+  std::uint64_t bytes_sent = 0;
+  std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::time_point ended;
+  rusage usage = {};
 };
 
 // How one cell looks.
@@ -112,13 +131,12 @@ void StopProgram(PtyProgram& program);
 void SendBytes(PtyProgram& program, std::string_view bytes);
 // Each byte of an ASCII text, or each code point of a UTF-8 text, as a typed character.
 void SendText(PtyProgram& program, std::string_view text);
-void SendChar(PtyProgram& program, std::uint32_t code_point,
-              VTermModifier modifiers = VTERM_MOD_NONE);
 // Special keys: VTERM_KEY_ENTER, VTERM_KEY_BACKSPACE (sends 127), VTERM_KEY_ESCAPE,
 // VTERM_KEY_TAB, VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS, ...
 void SendKey(PtyProgram& program, VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
-// F1 to F12 (n = 1-12).
-void SendFunctionKey(PtyProgram& program, int n, VTermModifier modifiers = VTERM_MOD_NONE);
+// Bytes sent to the program that it has not read yet; once it has ended, those it left
+// unread (counted only when UnreadInput was called while it ran).
+int UnreadInput(PtyProgram& program);
 
 // Output. Reads what the program wrote for at most `milliseconds` (returns earlier once
 // something arrived and the pty is quiet) and feeds it to the vterm; notes the exit when
@@ -127,28 +145,19 @@ bool Pump(PtyProgram& program, int milliseconds = 10);
 // Pumps for the whole given time: lets the screen settle when nothing specific is awaited.
 void PumpFor(PtyProgram& program, int milliseconds);
 
-// Building block for waits of your own:
-//   auto deadline = DeadlineAfter(2000);
-//   while (!MyCondition(program) && PumpUntil(program, deadline)) {}
-using Deadline = std::chrono::steady_clock::time_point;
-Deadline DeadlineAfter(int milliseconds);
-// Pumps one small slice; false once the deadline has passed.
-bool PumpUntil(PtyProgram& program, Deadline deadline);
+// The one wait: pumps in small slices until `condition` holds (checked before each
+// slice) or the time is up; returns whether it held. Every wait below is one of these.
+bool WaitUntil(PtyProgram& program, const std::function<bool()>& condition,
+               int milliseconds = kDefaultWaitMs);
 
 // Waits until the text (UTF-8) stands anywhere on the screen, within one row.
 bool WaitForText(PtyProgram& program, std::string_view text, int milliseconds = kDefaultWaitMs);
-// Waits until the text is no longer on the screen.
-bool WaitForTextGone(PtyProgram& program, std::string_view text, int milliseconds = kDefaultWaitMs);
 // Waits until the row contains the text (UTF-8).
 bool WaitForRowText(PtyProgram& program, int row, std::string_view text,
                     int milliseconds = kDefaultWaitMs);
 // Waits until the cell shows the glyph in the colours; pass 0 as glyph to accept any glyph.
 bool WaitForCell(PtyProgram& program, int row, int column, std::uint32_t glyph, int foreground,
                  int background, int milliseconds = kDefaultWaitMs);
-// Waits until the bell count reaches at least `count`.
-bool WaitForBells(PtyProgram& program, int count, int milliseconds = kDefaultWaitMs);
-// Waits until the program has left (or entered) the alternate screen.
-bool WaitForAlternateScreen(PtyProgram& program, bool active, int milliseconds = kDefaultWaitMs);
 
 // Waits until the criteria dialog stands in full: its frame on row 7 and the title bar,
 // which the terminal receives last since rows arrive from the top down.
@@ -159,6 +168,11 @@ bool AcceptDialog(PtyProgram& program, int milliseconds = kDefaultWaitMs);
 // Waits for the program to end and returns its exit status (exit code, or 128 + signal);
 // -1 when it is still running at the deadline. Drains the remaining output first.
 int WaitForExit(PtyProgram& program, int milliseconds = kDefaultWaitMs);
+// The fatal error stop pauses and throws away keys typed meanwhile before it waits for
+// one: types `key` every 100 ms until the program ends, then waits for its exit as
+// WaitForExit does for up to a second. Returns the exit status, -1 if it still runs.
+int PressKeysUntilExit(PtyProgram& program, std::string_view key = "x",
+                       int milliseconds = kDefaultWaitMs);
 
 // Screen reading, from the vterm as it stands after the last pump.
 // The row as UTF-8, exactly `columns` characters (empty cells as blanks).
@@ -171,22 +185,8 @@ CellLook ScreenCellLook(const PtyProgram& program, int row, int column);
 // means the last column.
 std::string ScreenColourRuns(const PtyProgram& program, int row, int first_column = 1,
                              int last_column = 0);
-// The cursor's position, row and column from 1.
-struct CursorPlace {
-  int row = 1;
-  int column = 1;
-};
-CursorPlace ScreenCursor(const PtyProgram& program);
 // Every row, numbered, followed by cursor and mode flags: for failure messages.
 std::string ScreenDump(const PtyProgram& program);
-
-// Feeds the first `length` bytes of program.output into `replay`, a fresh terminal of
-// the same size with no process behind it, so that a screen the program drew and then
-// left (say, the last one before it left the alternate screen) can be read with the
-// functions above. Whatever `replay` held before is stopped and dropped. For example:
-//   PtyProgram replay;
-//   ReplayOutput(program, program.output.find("\x1b[?1049l"), replay);
-void ReplayOutput(const PtyProgram& program, std::size_t length, PtyProgram& replay);
 
 // Changes the size of the pty (the kernel sends SIGWINCH to the program) and the vterm.
 void ResizeTerminal(PtyProgram& program, int rows, int columns);

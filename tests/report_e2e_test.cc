@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_harness.h"
+#include "e2e_fixture.h"
 
 namespace {
 
@@ -31,19 +31,13 @@ std::vector<FileBytes> CollectionFiles(const std::vector<Card>& cards) {
           {"cardra.001", text}};
 }
 
-class ReportEndToEndTest : public testing::Test {
+class ReportEndToEndTest : public EndToEndTest {
  protected:
-  void TearDown() override {
-    StopProgram(program_);
-    if (!directory_.empty()) RemoveCardDirectory(directory_);
-  }
-
   // Starts the program on the collection and accepts the dialog's initial criteria,
   // Equal to "DUD", with "o"; returns once the results screen stands.
   void StartSearch(const std::vector<Card>& cards) {
-    directory_ = MakeCardDirectory(CollectionFiles(cards));
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
+    StartInFolder(CollectionFiles(cards));
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
     ASSERT_TRUE(WaitForRowText(program_, 1, kCaption)) << ScreenDump(program_);
   }
@@ -63,9 +57,7 @@ class ReportEndToEndTest : public testing::Test {
   // header and the title bar around them.
   void ExpectPage(Rows listed) {
     listed.resize(22);
-    const auto deadline = DeadlineAfter(kDefaultWaitMs);
-    while (ListingRows() != listed && PumpUntil(program_, deadline)) {
-    }
+    WaitUntil(program_, [&] { return ListingRows() == listed; });
     EXPECT_EQ(ListingRows(), listed) << ScreenDump(program_);
     EXPECT_EQ(ScreenRowText(program_, 1).substr(0, kCaption.size()), kCaption);
     std::string rule;
@@ -86,8 +78,6 @@ class ReportEndToEndTest : public testing::Test {
   }
 
   static constexpr std::string_view kCaption = "Matches in circuit with a rating of DUD";
-  PtyProgram program_;
-  std::string directory_;
 };
 
 TEST_F(ReportEndToEndTest, ListsMatchingEntriesPageByPage) {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "pty_harness.h"
+#include "e2e_fixture.h"
 
 namespace {
 
@@ -56,18 +56,10 @@ PtyOptions Terminal(int rows, int columns, const char* term = "xterm-256color",
   return options;
 }
 
-class TerminalEndToEndTest : public testing::Test {
+class TerminalEndToEndTest : public EndToEndTest {
  protected:
-  void TearDown() override {
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
-  }
-
   void Start(const std::vector<FileBytes>& files, PtyOptions options = {}) {
-    directory_ = MakeCardDirectory(files);
-    ASSERT_FALSE(directory_.empty());
-    options.working_directory = directory_;
-    ASSERT_TRUE(StartProgram(program_, options)) << program_.error;
+    StartInFolder(files, std::move(options));
   }
 
   void ReachResults() { ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_); }
@@ -85,9 +77,6 @@ class TerminalEndToEndTest : public testing::Test {
     EXPECT_FALSE(program_.alternate_screen);
     EXPECT_TRUE(program_.cursor_visible);
   }
-
-  PtyProgram program_;
-  std::string directory_;
 };
 
 TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
@@ -150,8 +139,7 @@ TEST_F(TerminalEndToEndTest, ColoursFollowTheTerminalsDepth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
+    StopAndRemove();
     Start(DudCollection(1), Terminal(25, 80, c.term));
     ASSERT_TRUE(WaitForCell(program_, 25, kTitleColumn, 'S', kBrightWhite, kRed))
         << ScreenDump(program_);
@@ -190,8 +178,7 @@ TEST_F(TerminalEndToEndTest, GlyphsFollowTheLocale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lc_all);
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
+    StopAndRemove();
     Start(Collection("3\r\n1\r\nCaf\x82 \xC9\xCD\xBB \x18 \xAB\r\nRating: DUD\r\n"),
           Terminal(25, 80, "xterm-256color", c.lc_all));
     ReachResults();
@@ -216,8 +203,7 @@ TEST_F(TerminalEndToEndTest, SignalsEndTheProgramWithTheTerminalRestored) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
+    StopAndRemove();
     Start(DudCollection(1));
     ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
     ASSERT_TRUE(program_.alternate_screen);
@@ -262,11 +248,7 @@ TEST_F(TerminalEndToEndTest, LostTerminalEndsTheProgram) {
   program_.master = -1;
   int status = 0;
   pid_t ended = 0;
-  const Deadline deadline = DeadlineAfter(kDefaultWaitMs);
-  while ((ended = waitpid(program_.pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    usleep(10 * 1000);
-  }
+  WaitUntil(program_, [&] { return (ended = waitpid(program_.pid, &status, WNOHANG)) != 0; });
   ASSERT_EQ(ended, program_.pid) << "still running after the terminal went away";
   program_.exited = true;
   ASSERT_TRUE(WIFEXITED(status));
@@ -289,8 +271,7 @@ TEST_F(TerminalEndToEndTest, RefusalsAndOptionsLeaveTheTerminalAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term + (c.arguments.empty() ? "" : " " + c.arguments[0]));
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
+    StopAndRemove();
     Start(DudCollection(1), Terminal(25, 80, c.term, "C.UTF-8", c.arguments));
     EXPECT_EQ(WaitForExit(program_), c.status) << ScreenDump(program_);
     EXPECT_TRUE(ScreenHasText(program_, c.shown)) << ScreenDump(program_);
@@ -338,7 +319,8 @@ DirectRun RunWithoutTerminal(const std::vector<std::string>& arguments,
     close(err[0]);
     return run;
   }
-  const Deadline deadline = DeadlineAfter(kDefaultWaitMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDefaultWaitMs);
   pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* texts[2] = {&run.out, &run.err};
   int open_pipes = 2;

@@ -132,7 +132,7 @@ void InstallSignalHandlers() {
   struct sigaction crash {};
   crash.sa_handler = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_RESETHAND;
+  crash.sa_flags = static_cast<int>(SA_RESETHAND);
   stack_t crash_stack{};
   crash_stack.ss_sp = g_crash_stack;
   crash_stack.ss_size = sizeof g_crash_stack;

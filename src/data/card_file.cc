@@ -86,10 +86,7 @@ inline int NextByte(CardFile& file) {
 constexpr auto kPlainTextByte = [] {
   std::array<bool, 256> plain{};
   plain.fill(true);
-  for (const std::size_t special :
-       {std::size_t{0}, std::size_t{10}, std::size_t{13}, std::size_t{26}}) {
-    plain[special] = false;
-  }
+  for (std::size_t special : {0u, 10u, 13u, 26u}) plain[special] = false;
   return plain;
 }();
 

@@ -68,7 +68,7 @@ void BM_ReadTextLine(benchmark::State& state) {
       benchmark::DoNotOptimize(line.data());
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
@@ -88,7 +88,7 @@ void BM_ReadNumberField(benchmark::State& state) {
       benchmark::DoNotOptimize(ReadNumberField(file, value));
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fields));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fields));
 }
 BENCHMARK(BM_ReadNumberField);
 
@@ -104,7 +104,7 @@ void BM_ReadTextLineLongerThanText(benchmark::State& state) {
       state.SkipWithError("line not cut to a text's length");
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(BM_ReadTextLineLongerThanText)->Unit(benchmark::kMillisecond);
 
