@@ -3,7 +3,7 @@
 //
 //   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
-// PARTS, a comma-separated choice of search, tenfold, paging, pages, idle, long and many,
+// PARTS, a comma-separated choice of search, tenfold, paging, back, pages, idle, long and many,
 // runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
@@ -12,6 +12,8 @@
 // 2. tenfold: the same over ten times the limit (299,700 cards in 9,990 files).
 // 3. paging: paging through a search that lists everything, each key typed as soon as
 //    the program has taken the one before: pages per second, bytes written per page.
+//    back: then to the last page and back with PgUp and Home: the time until each page
+//    shown again reaches the terminal, and the peak memory after it all.
 // 4. pages: the first pages again, one key at a time, read back through the terminal
 //    emulator: bytes written per changed cell, and bytes written while nothing changes.
 // 5. idle: every kind of wait left idle for a while: CPU time and bytes written.
@@ -321,7 +323,8 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
                                             Format("%.2f MB", static_cast<double>(peak) / 1024));
 }
 
-void BenchPagingThroughput(const std::filesystem::path& collection) {
+// Returns the number of results pages, 0 when none could be counted.
+int BenchPagingThroughput(const std::filesystem::path& collection) {
   std::printf("\n== Paging through everything, each key typed once the last was taken ==\n");
   PtyProgram program;
   Start(program, collection, kListEverything, false);
@@ -342,10 +345,74 @@ void BenchPagingThroughput(const std::filesystem::path& collection) {
   if (pages < 1) {
     std::printf("  no results pages were shown (%llu keys taken)\n",
                 static_cast<unsigned long long>(taken));
-  } else {
-    std::printf("  %.0f pages in %.2f s: %.0f pages/s, %.0f bytes written per page\n", pages,
-                seconds, pages / seconds, static_cast<double>(program.bytes_read) / pages);
+    return 0;
   }
+  std::printf("  %.0f pages in %.2f s: %.0f pages/s, %.0f bytes written per page\n", pages, seconds,
+              pages / seconds, static_cast<double>(program.bytes_read) / pages);
+  return ended ? static_cast<int>(pages) : 0;
+}
+
+// The program's peak resident memory so far, in kilobytes.
+long PeakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Pages to the last page of the full listing, then back with PgUp and Home: how soon each
+// page shown again starts to reach the terminal, and the peak memory after it all.
+void BenchPagingBack(const std::filesystem::path& collection, int pages) {
+  std::printf("\n== Paging to the end of the full listing (%d pages) and back ==\n", pages);
+  constexpr int kPagesBack = 40;
+  constexpr double kAnswerTargetMs = 50;
+  constexpr std::string_view kPageUp = "\x1b[5~";
+  constexpr std::string_view kHome = "\x1b[1~";
+  PtyProgram program;
+  Start(program, collection, kListEverything, false);
+  int sent = 0;
+  WaitUntil(
+      program,
+      [&] {
+        if (program.exited || sent == pages - 1) return true;
+        if (UnreadInput(program) == 0) {
+          SendBytes(program, kAnyKey);
+          ++sent;
+        }
+        return false;
+      },
+      kRunLimitMilliseconds);
+  if (!WaitQuiet(program)) {
+    std::printf("  the program did not come to the last page\n");
+    Target(false, "paging back over the full listing");
+    StopProgram(program);
+    return;
+  }
+  const auto answer = [&program](std::string_view key) {
+    const std::uint64_t before = program.bytes_read;
+    const auto sent_at = Clock::now();
+    SendBytes(program, key);
+    WaitUntil(
+        program, [&] { return program.exited || program.bytes_read > before; }, 5000);
+    const double ms = Milliseconds(Clock::now() - sent_at);
+    WaitQuiet(program, 5000);
+    return ms;
+  };
+  std::vector<double> answers;
+  for (int k = 0; k < kPagesBack; ++k) answers.push_back(answer(kPageUp));
+  const double home = answer(kHome);
+  const double slowest = *std::max_element(answers.begin(), answers.end());
+  std::printf("  %d pages back with PgUp: median %.1f ms, slowest %.1f ms; Home %.1f ms\n",
+              kPagesBack, Median(answers), slowest, home);
+  Target(std::max(slowest, home) <= kAnswerTargetMs,
+         "a page shown again within 50 ms: " + Format("%.1f ms", std::max(slowest, home)));
+  const long peak = PeakKilobytes(program.pid);
+  Target(peak > 0 && peak < kMemoryTargetKilobytes,
+         "peak memory (VmHWM) under 8 MB after paging to the end and back: " +
+             Format("%.2f MB", static_cast<double>(peak) / 1024));
+  StopProgram(program);
 }
 
 // How the cells of the screen look, for counting the cells a page turn changes.
@@ -570,7 +637,9 @@ int main(int argc, char** argv) {
 
   if (wanted("search")) BenchNoMatchSearch("the limit collection", collection, runs, true);
   if (wanted("tenfold")) BenchNoMatchSearch("ten times the limit", tenfold, runs, false);
-  if (wanted("paging")) BenchPagingThroughput(collection);
+  int pages = 0;
+  if (wanted("paging") || wanted("back")) pages = BenchPagingThroughput(collection);
+  if (wanted("back")) BenchPagingBack(collection, pages);
   if (wanted("pages")) BenchPageCost(collection);
   if (wanted("idle")) BenchIdle(collection, empty);
   if (wanted("long")) BenchLongLines(collection.parent_path() / "long-lines");
