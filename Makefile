@@ -2,7 +2,8 @@
 #   make                build the program, build/starsift: needs only a C++ compiler, CMake,
 #                       pkg-config and ncurses
 #   make run            build and start Starsift on the sample collection in examples/sample
-#   make install        install the program and its manual page (PREFIX=/usr/local)
+#   make install        install the stripped program and its manual page (PREFIX=/usr/local)
+#   make uninstall      remove what make install installed
 #   make test           every test: test-gcc, test-clang and test-sanitize
 #   make test-gcc       unit and end-to-end tests, built with g++ (build-gcc)
 #   make test-clang     the same, built with clang++ (build-clang)
@@ -29,7 +30,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run install test test-gcc test-clang test-sanitize bench fuzz format clean
+.PHONY: all run install uninstall test test-gcc test-clang test-sanitize bench fuzz format clean
 
 all:
 	@bash scripts/install-deps.sh
@@ -40,7 +41,16 @@ run: all
 	cd examples/sample && ../../$(BUILD)/starsift
 
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# Removes what `make install` put in place, as listed in the build's install manifest.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+	  { echo "Nothing to uninstall: $(BUILD)/install_manifest.txt is missing (run make install first)" >&2; exit 1; }
+	@while read -r file || [ -n "$$file" ]; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "Removed $$file"; fi; \
+	done < $(BUILD)/install_manifest.txt
+	@rm -f $(BUILD)/install_manifest.txt
 
 test: test-gcc test-clang test-sanitize
 
