@@ -2,9 +2,7 @@
 #pragma once
 
 #include "common/text.h"
-
-// Width of a rating field in cells; a field text holds at most this many characters.
-constexpr int kRatingFieldWidth = 10;
+#include "dialog/rating_field_check.h"
 
 // Lets the user edit `text` (at most kRatingFieldWidth characters) in the field whose
 // first cell is (origin_row + row_offset, origin_column + column_offset), and returns it
