@@ -1,0 +1,10 @@
+#include "app/command_line.h"
+
+std::string PrintableArgument(std::string_view argument) {
+  std::string shown(argument);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) c = '?';
+  }
+  return shown;
+}
