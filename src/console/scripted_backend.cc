@@ -79,6 +79,6 @@ void BackendPause(int) {
   ++g_pauses;
 }
 
-void BackendEnd(int status) {
-  throw ProgramEnded{status};
+void BackendEnd(int status, std::string_view farewell) {
+  throw ProgramEnded{status, std::string(farewell)};
 }

@@ -5,6 +5,7 @@
 // ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/text.h"
@@ -14,6 +15,7 @@ struct ScriptEnded {};
 
 struct ProgramEnded {
   int status;
+  std::string farewell;  // what would go to standard error after the terminal is restored
 };
 
 // Clears the screen model, the key queue and the counters.
