@@ -209,7 +209,32 @@ std::optional<CardFailure> RewindCardFile(CardFile& file) {
   return std::nullopt;
 }
 
-std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
+namespace {
+
+// The usual line: plain bytes and CR LF, all in the block already read. Taken without
+// setting up for a failure, which costs more than the line itself. False, with nothing
+// taken, for any other line.
+inline bool TakeWholePlainLine(CardFile& file, Text& text) {
+  const unsigned char* start = file.buffer.get() + file.position;
+  const unsigned char* end = file.buffer.get() + file.length;
+  const unsigned char* run_end = start;
+  std::uint64_t word;
+  while (end - run_end >= 8 && (std::memcpy(&word, run_end, 8), !MayHoldSpecial(word))) {
+    run_end += 8;
+  }
+  while (run_end < end && kPlainTextByte[*run_end]) ++run_end;
+  if (end - run_end < 2 || run_end[0] != kCr || run_end[1] != kLf) return false;
+  const auto run = static_cast<std::size_t>(run_end - start);
+  if (run > kMaxTextLength) return false;
+  text.append(reinterpret_cast<const char*>(start), run);
+  file.position += run + 2;
+  ++file.line_number;
+  file.after_cr = false;
+  return true;
+}
+
+// Every other line, byte by byte where needed.
+[[gnu::noinline]] std::optional<CardFailure> AppendAnyTextLine(CardFile& file, Text& text) {
   std::optional<CardFailure> failure;
   if (PeekByte(file, failure) == kEndOfFile) {
     return failure ? failure : Failure(file, kInputPastEndOfFile, kLinePastEnd);
@@ -244,6 +269,13 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
     after_lf = byte == kLf;
   }
   return failure;
+}
+
+}  // namespace
+
+std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
+  if (file.position < file.length && TakeWholePlainLine(file, text)) return std::nullopt;
+  return AppendAnyTextLine(file, text);
 }
 
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line) {
