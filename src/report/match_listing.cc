@@ -72,6 +72,8 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, CardLines lines,
 std::vector<ListingLine> EntryListing(std::string_view title, CardLines lines,
                                       const MatchEntry& entry) {
   std::vector<ListingLine> listing;
+  listing.reserve(static_cast<std::size_t>(
+      3 + std::max<std::int64_t>(0, entry.last_line - entry.first_line + 1)));
   listing.push_back(ListingLine{});
   listing.push_back(ListingLine{kCardTitleColours, title, std::nullopt});
   const std::string_view underline =
