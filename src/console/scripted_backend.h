@@ -7,9 +7,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "console/console.h"
+#include "console/screen.h"
 
 struct ScriptEnded {};
 
@@ -38,3 +40,8 @@ int ScriptedTones();
 int ScriptedPauses();
 // How often the screen was shown (each WaitKey, Pause and EndProgram shows it).
 int ScriptedShows();
+
+// From now until the next ScriptReset, a copy of the screen is kept each time it is shown,
+// so that a test can read pages that are gone once a key is taken.
+void ScriptKeepShownScreens();
+const std::vector<Screen>& ScriptedShownScreens();
