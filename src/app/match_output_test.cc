@@ -176,11 +176,11 @@ struct Json {
   double number = 0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<std::string> keys;  // of the members, which are `items` of an object
 
   const Json& operator[](const std::string& key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return value;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return items[i];
     }
     static const Json missing;
     return missing;
@@ -258,10 +258,10 @@ struct JsonReader {
     } else if (Take('{')) {
       value.kind = Json::kObject;
       while (ok && !Take('}')) {
-        if (!value.members.empty()) Expect(',');
-        std::string key = String();
+        if (!value.keys.empty()) Expect(',');
+        value.keys.push_back(String());
         Expect(':');
-        value.members.emplace_back(std::move(key), Value());
+        value.items.push_back(Value());
       }
     } else if (in.substr(at, 4) == "null") {
       at += 4;
