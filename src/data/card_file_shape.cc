@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <variant>
@@ -19,12 +20,17 @@ void Note(LineFinding& finding, std::int64_t line) {
   if (finding.count++ == 0) finding.first_line = line;
 }
 
-// Whether any of the eight bytes of a word is below 27 (NUL, LF, CR, Ctrl-Z and the
-// other controls) or above 127: the bytes that need a look of their own.
-inline bool NeedsALook(std::uint64_t word) {
+// The top bit of each byte of a word that is below 27 (NUL, LF, CR, Ctrl-Z and the other
+// controls) or above 127: the bytes that need a look of their own. A borrow can mark a
+// byte above a marked one too, but the lowest mark is always exact.
+inline std::uint64_t LookMarks(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   return (((word - kOnes * 27) & ~word) | word) & kHighBits;
+}
+
+inline bool NeedsALook(std::uint64_t word) {
+  return LookMarks(word) != 0;
 }
 
 // Where the pass stands, kept across blocks.
@@ -67,13 +73,13 @@ void TakeHighByte(ShapePass& pass, unsigned char byte) {
   StartSequence(pass, byte);
 }
 
-void EndLine(ShapePass& pass) {
+inline void EndLine(ShapePass& pass) {
   ++pass.line;
   pass.line_length = 0;
   pass.line_cut = false;
 }
 
-void Lengthen(ShapePass& pass, std::size_t bytes) {
+inline void Lengthen(ShapePass& pass, std::size_t bytes) {
   pass.line_length += bytes;
   if (!pass.line_cut && pass.line_length > kMaxTextLength) {
     pass.line_cut = true;
@@ -81,18 +87,32 @@ void Lengthen(ShapePass& pass, std::size_t bytes) {
   }
 }
 
-// Takes one block; false once a Ctrl-Z has ended the file.
-bool TakeBlock(ShapePass& pass, const unsigned char* p, const unsigned char* end) {
+// The bytes of one block; false once a Ctrl-Z has ended the file.
+inline bool TakeBytes(ShapePass& pass, const unsigned char* p, const unsigned char* end) {
   while (p < end) {
     std::uint64_t word;
-    if (end - p >= 8 && (std::memcpy(&word, p, 8), !NeedsALook(word))) {
-      const unsigned char* run = p + 8;
-      while (end - run >= 8 && (std::memcpy(&word, run, 8), !NeedsALook(word))) run += 8;
-      Lengthen(pass, static_cast<std::size_t>(run - p));
-      p = run;
-      pass.after_cr = false;
-      pass.continuations_due = 0;
-      continue;
+    if (end - p >= 8) {
+      std::memcpy(&word, p, 8);
+      const unsigned char* run = p;
+      if (!NeedsALook(word)) {
+        run += 8;
+        while (end - run >= 8 && (std::memcpy(&word, run, 8), !NeedsALook(word))) run += 8;
+      }
+      // The plain bytes in front of the first one that needs a look, in one step, where
+      // the first byte of memory is the low end of the word.
+      if constexpr (std::endian::native == std::endian::little) {
+        if (end - run >= 8) {
+          std::memcpy(&word, run, 8);
+          run += std::countr_zero(LookMarks(word)) / 8;
+        }
+      }
+      if (run != p) {
+        Lengthen(pass, static_cast<std::size_t>(run - p));
+        p = run;
+        pass.after_cr = false;
+        pass.continuations_due = 0;
+        continue;
+      }
     }
     const unsigned char byte = *p++;
     if (byte == kCtrlZ) return false;
@@ -105,6 +125,13 @@ bool TakeBlock(ShapePass& pass, const unsigned char* p, const unsigned char* end
     pass.continuations_due = 0;
     if (byte == kCr) {
       EndLine(pass);
+      // The usual line end, CR LF, in one step.
+      if (p < end && *p == kLf) {
+        ++p;
+        Note(pass.shape.crlf_ends, pass.line - 1);
+        pass.after_cr = false;
+        continue;
+      }
     } else if (byte == kLf) {
       if (pass.after_cr) {
         Note(pass.shape.crlf_ends, pass.line - 1);
@@ -118,6 +145,16 @@ bool TakeBlock(ShapePass& pass, const unsigned char* p, const unsigned char* end
     pass.after_cr = byte == kCr;
   }
   return true;
+}
+
+// Takes one block; false once a Ctrl-Z has ended the file.
+bool TakeBlock(ShapePass& kept, const unsigned char* p, const unsigned char* end) {
+  // Worked on as a local: the bytes are read through a char pointer, which may alias the
+  // caller's copy, so every step on that copy would go through memory.
+  ShapePass pass = kept;
+  const bool going_on = TakeBytes(pass, p, end);
+  kept = pass;
+  return going_on;
 }
 
 }  // namespace
