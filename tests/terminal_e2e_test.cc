@@ -267,7 +267,7 @@ TEST_F(TerminalEndToEndTest, RefusalsAndOptionsLeaveTheTerminalAlone) {
       {"dumb", {}, 2, "starsift: the terminal type \"dumb\" cannot move the cursor"},
       {"no-such-terminal", {}, 2, "starsift: the terminal type \"no-such-terminal\" is unknown"},
       {"xterm-256color", {"--version"}, 0, kTitle},
-      {"xterm-256color", {"--help"}, 0, "card.inf"},
+      {"xterm-256color", {"--help"}, 0, "show the version and exit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term + (c.arguments.empty() ? "" : " " + c.arguments[0]));
@@ -353,7 +353,11 @@ DirectRun RunWithoutTerminal(const std::vector<std::string>& arguments,
 TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal) {
   const std::string directory = MakeCardDirectory(DudCollection(1));
   ASSERT_FALSE(directory.empty());
-  const std::string usage = "Usage: starsift [--help | --version]\n";
+  const std::string usage =
+      "Usage: starsift [DIR]\n"
+      "       starsift --print [--json] CRITERION [DIR]\n"
+      "       starsift --check [DIR]\n"
+      "       starsift --help | --version\n";
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -389,7 +393,7 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
        2,
        "",
        {},
-       "starsift: unexpected argument 'card?[2J'\n" + usage + "Try 'starsift --help'.\n"},
+       "starsift: no card folder 'card?[2J'\n" + usage + "Try 'starsift --help'.\n"},
   };
   for (const auto& c : cases) {
     std::string name;

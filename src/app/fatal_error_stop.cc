@@ -12,7 +12,7 @@ constexpr int kPauseMilliseconds = 500;
 
 }  // namespace
 
-void FatalErrorStop(const CardFailure& failure) {
+void FatalErrorStop(const CardFailure& failure, std::string_view farewell) {
   std::string report(failure.message);
   report += " in module ";
   std::string module(kModuleName);
@@ -32,5 +32,5 @@ void FatalErrorStop(const CardFailure& failure) {
   WaitKey();
   PrintLine("");
   // A failure must not look like success to whoever started the program.
-  EndProgram(1);
+  EndProgram(1, farewell);
 }

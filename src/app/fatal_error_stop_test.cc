@@ -47,3 +47,21 @@ TEST(FatalErrorStopTest, WaitsForAKeyWhenNoneIsQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FatalErrorStopTest, HandsTheFarewellToTheEnd) {
+  ScriptReset();
+  ScriptIdle();
+  ScriptKeys("x");
+  try {
+    FatalErrorStop(CardFailure{kFileNotFound, {0x0001, 0x0010}, "card.inf", 0, {}},
+                   "starsift: card.inf: File not found");
+    FAIL() << "FatalErrorStop returned";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.farewell, "starsift: card.inf: File not found");
+  }
+}
+
+}  // namespace

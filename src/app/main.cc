@@ -1,21 +1,39 @@
-// Starsift: searches a collection of rated cards in the current directory.
+// Starsift: searches a collection of rated cards.
 //
-// Without arguments the program runs full screen. "--help" and "--version" answer on
-// standard output and end at once, before the terminal or any file is touched; any
-// other argument is a usage error.
+// Without options the program runs full screen on the card folder named (the current
+// directory by default). "--print" lists the matches of a criterion on standard output
+// and "--check" reports what in a collection would stop a search or lose an entry; both
+// need no terminal. "--help" and "--version" answer on standard output. Every usage error
+// ends with status 2 before the terminal or any card file is touched.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/collection_check.h"
+#include "app/command_line.h"
+#include "app/failure_diagnosis.h"
 #include "app/main_sequence.h"
+#include "app/print_command.h"
 #include "console/console.h"
+#include "data/card_file_shape.h"
 #include "report/results_header.h"
 
 namespace {
 
+constexpr int kFound = 0;
+constexpr int kNothingFound = 1;
 constexpr int kUsageError = 2;
+constexpr int kCardFileError = 2;
 
-constexpr std::string_view kUsage = "Usage: starsift [--help | --version]\n";
+constexpr std::string_view kUsage =
+    "Usage: starsift [DIR]\n"
+    "       starsift --print [--json] CRITERION [DIR]\n"
+    "       starsift --check [DIR]\n"
+    "       starsift --help | --version\n";
 
 constexpr std::string_view kHelp =
     "Starsift searches a collection of rated cards for the matches whose star rating\n"
@@ -25,10 +43,11 @@ constexpr std::string_view kHelp =
     "(any mix of the three), or strictly between two ratings. Ratings are written DUD,\n"
     "*, ** 1/2, -* 1/4 and so on, or as a number of stars in quarters, such as 2.5.\n"
     "\n"
-    "Files read from the current directory:\n"
+    "Files read from DIR (the current directory by default):\n"
     "  card.inf                      the number of cards\n"
     "  card.ovv                      the card titles, one per line\n"
     "  cardra.001, cardra.002, ...   the card texts, thirty cards per file\n"
+    "They are code page 437 text with CR LF line ends.\n"
     "\n"
     "Keys in the dialog (lower case only):\n"
     "  e  Equal      tick or untick Equal to the rating\n"
@@ -45,6 +64,23 @@ constexpr std::string_view kHelp =
     "\n"
     "It needs a terminal of at least 80 columns by 25 rows. Ctrl-C leaves at any time.\n"
     "\n"
+    "Without a terminal:\n"
+    "  --print CRITERION   list the matching entries on standard output, as UTF-8\n"
+    "  --json              with --print: one JSON object per entry, one per line\n"
+    "  --check             report every problem in the card files, one line each\n"
+    "CRITERION is one of the dialog's choices, with R a rating as the field takes it:\n"
+    "  =R  <R  >R  <=R  >=R  !=R   all   R1..R2 (strictly between)\n"
+    "Exit status: 0 when something was listed (--check: no problem), 1 when nothing\n"
+    "matched (--check: problems found), 2 for a usage error or a card file that stops\n"
+    "the search.\n"
+    "\n"
+    "Examples:\n"
+    "  starsift ~/cards                      the dialog, over the cards in ~/cards\n"
+    "  starsift --print '>=*** 1/2'          the entries rated *** 1/2 or more\n"
+    "  starsift --print '* .. ***' ~/cards   those strictly between * and ***\n"
+    "  starsift --json all | head            every rated entry, as JSON\n"
+    "  starsift --check ~/cards              what would stop a search or lose an entry\n"
+    "\n"
     "Options:\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n";
@@ -55,43 +91,86 @@ bool Answer(std::string_view text) {
   return std::fflush(stdout) == 0 && written;
 }
 
-// The argument as it can be quoted in a message: control characters would act on the
-// terminal, so they show as "?".
-std::string Printable(std::string_view argument) {
-  std::string shown(argument);
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) c = '?';
-  }
-  return shown;
+int AnswerOrComplain(std::string_view text) {
+  if (Answer(text)) return 0;
+  std::fputs("starsift: could not write to standard output\n", stderr);
+  return 1;
 }
 
-bool IsOption(std::string_view argument) {
-  return argument == "--help" || argument == "--version";
+void Complain(std::string_view message) {
+  std::fprintf(stderr, "starsift: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-int AnswerOptions(int argc, char** argv) {
-  const std::string_view option = argv[1];
-  if (argc == 2 && IsOption(option)) {
-    const bool written = option == "--help"
-                             ? Answer(std::string(kUsage) + "\n" + std::string(kHelp))
-                             : Answer(std::string(kProgramTitle) + "\n");
-    if (written) return 0;
-    std::fputs("starsift: could not write to standard output\n", stderr);
-    return 1;
-  }
-  // Only one option is taken at a time, so after an option the next argument is the
-  // one in the way.
-  const std::string_view unexpected = IsOption(option) ? argv[2] : option;
-  std::fprintf(stderr, "starsift: unexpected argument '%s'\n%.*sTry 'starsift --help'.\n",
-               Printable(unexpected).c_str(), static_cast<int>(kUsage.size()), kUsage.data());
+int RefuseUsage(const UsageError& error) {
+  Complain(error.message);
+  std::fprintf(stderr, "%.*sTry 'starsift --help'.\n", static_cast<int>(kUsage.size()),
+               kUsage.data());
   return kUsageError;
+}
+
+// Whether the output went, or the reader went away (a closed pipe), which ends quietly.
+bool OutputWent(const OutputStream& stream) {
+  if (stream.error == 0 || stream.error == EPIPE) return true;
+  Complain("could not write to standard output: " + std::string(std::strerror(stream.error)));
+  return false;
+}
+
+void ReportFailure(const CardFailure& failure, const std::string& directory) {
+  Complain(DiagnoseFailure(failure, ScanCardFileShape(directory, failure.file), directory));
+}
+
+int Print(const Invocation& invocation) {
+  OutputStream stream;
+  const PrintOutcome outcome =
+      PrintMatches(invocation.directory, invocation.criteria,
+                   invocation.json ? OutputForm::kJson : OutputForm::kText, stream);
+  WriteAll(stream);
+  if (!OutputWent(stream)) return kCardFileError;
+  if (stream.error == EPIPE) return outcome.matches > 0 ? kFound : kNothingFound;
+  if (outcome.failure) {
+    ReportFailure(*outcome.failure, invocation.directory);
+    return kCardFileError;
+  }
+  return outcome.matches > 0 ? kFound : kNothingFound;
+}
+
+int Check(const Invocation& invocation) {
+  OutputStream stream;
+  const CheckReport report = CheckCollection(invocation.directory);
+  for (const std::string& line : report.problems) {
+    stream.pending += line;
+    stream.pending += '\n';
+    WriteIfFull(stream);
+  }
+  stream.pending += CheckSummary(report);
+  stream.pending += '\n';
+  WriteAll(stream);
+  if (!OutputWent(stream)) return kUsageError;
+  return report.problems.empty() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) return AnswerOptions(argc, argv);
-  OpenConsole();
-  RunMainSequence();
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto read = ReadCommandLine(arguments);
+  if (const auto* error = std::get_if<UsageError>(&read)) return RefuseUsage(*error);
+  const Invocation& invocation = std::get<Invocation>(read);
+
+  if (invocation.command == Command::kHelp) {
+    return AnswerOrComplain(std::string(kUsage) + "\n" + std::string(kHelp));
+  }
+  if (invocation.command == Command::kVersion) {
+    return AnswerOrComplain(std::string(kProgramTitle) + "\n");
+  }
+  if (const auto error = CheckCardFolder(invocation.directory)) return RefuseUsage(*error);
+
+  if (invocation.command == Command::kFullScreen) {
+    OpenConsole();
+    RunMainSequence(invocation.directory);
+  }
+  // A reader that goes away (| head) shows as EPIPE on a write rather than as a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (invocation.command == Command::kPrint) return Print(invocation);
+  return Check(invocation);
 }

@@ -1,8 +1,10 @@
 #include "app/main_sequence.h"
 
+#include <string>
 #include <utility>
 #include <variant>
 
+#include "app/failure_diagnosis.h"
 #include "app/fatal_error_stop.h"
 #include "console/colours.h"
 #include "console/console.h"
@@ -20,9 +22,17 @@ namespace {
   EndProgram(0);
 }
 
+// The fatal error stop, with the diagnosis for standard error once the terminal is back.
+[[noreturn]] void StopOnFailure(const CardFailure& failure, const std::string& directory) {
+  const std::string farewell =
+      "starsift: " +
+      DiagnoseFailure(failure, ScanCardFileShape(directory, failure.file), directory);
+  FatalErrorStop(failure, farewell);
+}
+
 }  // namespace
 
-void RunMainSequence() {
+void RunMainSequence(const std::string& directory) {
   SetColours(kBaseColours);
   ClearScreen();
   const auto choice = RunCriteriaDialog();
@@ -30,10 +40,12 @@ void RunMainSequence() {
 
   // The results screen stands before any file is opened, so read failures show over it.
   DrawResultsHeader(choice->caption);
-  auto opened = OpenCardDatabase(".");
-  if (const auto* failure = std::get_if<CardFailure>(&opened)) FatalErrorStop(*failure);
+  auto opened = OpenCardDatabase(directory);
+  if (const auto* failure = std::get_if<CardFailure>(&opened)) StopOnFailure(*failure, directory);
   CollectionListing listing =
       StartCollectionListing(std::move(std::get<CardDatabase>(opened)), choice->criteria);
-  if (const auto failure = ShowPagedListing(choice->caption, listing)) FatalErrorStop(*failure);
+  if (const auto failure = ShowPagedListing(choice->caption, listing)) {
+    StopOnFailure(*failure, directory);
+  }
   EndAtTheUsersRequest();
 }

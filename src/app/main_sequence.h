@@ -1,6 +1,10 @@
 // The whole run of the program, from the first screen to the end.
 #pragma once
 
+#include <string>
+
 // Sets the base colours, runs the criteria dialog, draws the results screen, reads and
-// scans every card in order, waits for a key, clears the screen and ends the program.
-[[noreturn]] void RunMainSequence();
+// scans every card of the collection in `directory` in order, waits for a key, clears
+// the screen and ends the program. After a read failure's fatal error stop, its
+// diagnosis goes to standard error once the terminal is restored.
+[[noreturn]] void RunMainSequence(const std::string& directory);

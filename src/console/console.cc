@@ -119,3 +119,8 @@ void EndProgram(int status) {
   BackendShow(g_screen);
   BackendEnd(status);
 }
+
+void EndProgram(int status, std::string_view farewell) {
+  BackendShow(g_screen);
+  BackendEnd(status, farewell);
+}

@@ -58,3 +58,7 @@ void Pause(int milliseconds);
 // Restores the terminal and ends the program with the given exit status; the screen's
 // content is left as it is.
 [[noreturn]] void EndProgram(int status = 0);
+
+// EndProgram, and once the terminal is restored the farewell and a line end go to
+// standard error (nothing when the farewell is empty).
+[[noreturn]] void EndProgram(int status, std::string_view farewell);

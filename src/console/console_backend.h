@@ -2,6 +2,8 @@
 // executable: terminal_backend.cc into the program, scripted_backend.cc into tests.
 #pragma once
 
+#include <string_view>
+
 #include "common/text.h"
 #include "console/screen.h"
 
@@ -20,4 +22,6 @@ void BackendTone(float frequency, float ticks);
 
 void BackendPause(int milliseconds);
 
-[[noreturn]] void BackendEnd(int status);
+// Restores the terminal, writes the farewell (if any) and a line end to standard error,
+// and exits.
+[[noreturn]] void BackendEnd(int status, std::string_view farewell = {});

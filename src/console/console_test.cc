@@ -166,3 +166,27 @@ TEST_F(ConsoleTest, DiscardTypedKeysDropsTheKeysTypedAheadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farewell travels with the end, so that it can be written once the terminal is
+// restored; the plain end has none.
+TEST(EndProgramTest, CarriesTheFarewellWithTheStatus) {
+  ScriptReset();
+  try {
+    EndProgram(1, "starsift: card.inf: File not found");
+    FAIL() << "EndProgram returned";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.farewell, "starsift: card.inf: File not found");
+  }
+  try {
+    EndProgram(0);
+    FAIL() << "EndProgram returned";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.farewell, "");
+  }
+}
+
+}  // namespace

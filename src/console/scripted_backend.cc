@@ -13,6 +13,8 @@ std::deque<std::optional<Text>> g_keys;
 int g_tones = 0;
 int g_pauses = 0;
 int g_shows = 0;
+bool g_keep_shown = false;
+std::vector<Screen> g_shown;
 
 }  // namespace
 
@@ -22,6 +24,8 @@ void ScriptReset() {
   g_tones = 0;
   g_pauses = 0;
   g_shows = 0;
+  g_keep_shown = false;
+  g_shown.clear();
 }
 
 void ScriptKeys(std::string_view typed) {
@@ -54,8 +58,17 @@ int ScriptedShows() {
 
 void BackendOpen() {}
 
-void BackendShow(const Screen&) {
+void ScriptKeepShownScreens() {
+  g_keep_shown = true;
+}
+
+const std::vector<Screen>& ScriptedShownScreens() {
+  return g_shown;
+}
+
+void BackendShow(const Screen& screen) {
   ++g_shows;
+  if (g_keep_shown) g_shown.push_back(screen);
 }
 
 Text BackendWaitKey() {
@@ -79,6 +92,6 @@ void BackendPause(int) {
   ++g_pauses;
 }
 
-void BackendEnd(int status) {
-  throw ProgramEnded{status};
+void BackendEnd(int status, std::string_view farewell) {
+  throw ProgramEnded{status, std::string(farewell)};
 }

@@ -5,15 +5,19 @@
 // ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "console/console.h"
+#include "console/screen.h"
 
 struct ScriptEnded {};
 
 struct ProgramEnded {
   int status;
+  std::string farewell;  // what would go to standard error after the terminal is restored
 };
 
 // Clears the screen model, the key queue and the counters.
@@ -36,3 +40,8 @@ int ScriptedTones();
 int ScriptedPauses();
 // How often the screen was shown (each WaitKey, Pause and EndProgram shows it).
 int ScriptedShows();
+
+// From now until the next ScriptReset, a copy of the screen is kept each time it is shown,
+// so that a test can read pages that are gone once a key is taken.
+void ScriptKeepShownScreens();
+const std::vector<Screen>& ScriptedShownScreens();

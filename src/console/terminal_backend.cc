@@ -411,7 +411,9 @@ void BackendPause(int milliseconds) {
   EndOnStopSignal();
 }
 
-void BackendEnd(int status) {
+void BackendEnd(int status, std::string_view farewell) {
   CloseTerminal();
+  if (!farewell.empty())
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(farewell.size()), farewell.data());
   std::exit(status);
 }

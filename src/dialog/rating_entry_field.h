@@ -5,9 +5,7 @@
 
 #include "common/text.h"
 #include "dialog/cell_position.h"
-
-// Width of a rating field in cells; a field text holds at most this many characters.
-constexpr int kRatingFieldWidth = 10;
+#include "dialog/rating_field_check.h"
 
 // Lets the user edit `text` (at most kRatingFieldWidth characters) in the field whose
 // first cell is `first_cell`, and returns it once Enter is pressed on a text that passes

@@ -45,9 +45,10 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, CardLines lines,
   for (;;) {
     if (scan.block_line != 0) {
       while (scan.next_body_line <= scan.body_end) {
-        const std::string_view line = Line(lines, scan.next_body_line++);
+        const std::int64_t j = scan.next_body_line++;
+        const std::string_view line = Line(lines, j);
         if (IsRatingLine(line) && RatingMatches(criteria, line.substr(kRatingPrefix.size()))) {
-          return MatchEntry{scan.block_line + 1, scan.body_end};
+          return MatchEntry{scan.block_line + 1, scan.body_end, j};
         }
       }
       scan.block_line = 0;
@@ -71,6 +72,8 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, CardLines lines,
 std::vector<ListingLine> EntryListing(std::string_view title, CardLines lines,
                                       const MatchEntry& entry) {
   std::vector<ListingLine> listing;
+  listing.reserve(static_cast<std::size_t>(
+      3 + std::max<std::int64_t>(0, entry.last_line - entry.first_line + 1)));
   listing.push_back(ListingLine{});
   listing.push_back(ListingLine{kCardTitleColours, title, std::nullopt});
   const std::string_view underline =

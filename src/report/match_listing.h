@@ -14,10 +14,12 @@
 // The lines of one card: line j is lines[j - 1].
 using CardLines = std::span<const std::string_view>;
 
-// A block whose rating met the criteria: its body is lines first..last of the card.
+// A block whose rating met the criteria: its body is lines first..last of the card, and
+// the "Rating: " line that met them is rating_line.
 struct MatchEntry {
   std::int64_t first_line = 0;
   std::int64_t last_line = 0;
+  std::int64_t rating_line = 0;
 };
 
 // Where a scan of one card stands. A line with a non-zero value v, met outside a block,

@@ -192,10 +192,13 @@ TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
   criteria.rating = 2;
   MatchScan scan = StartMatchScan(views, static_cast<float>(lines.size()));
   std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  std::vector<std::int64_t> rating_lines;
   while (const auto entry = NextMatch(scan, views, criteria)) {
     found.emplace_back(entry->first_line, entry->last_line);
+    rating_lines.push_back(entry->rating_line);
   }
   EXPECT_EQ(found, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 4}, {6, 7}}));
+  EXPECT_EQ(rating_lines, (std::vector<std::int64_t>{3, 6}));
 
   const std::vector<ListingLine> listing = EntryListing("Gala", views, MatchEntry{2, 4});
   ASSERT_EQ(listing.size(), 6u);

@@ -1,0 +1,29 @@
+// starsift --check: reads a whole collection as the search would, and reports each
+// thing that would stop a search or silently lose or change an entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CheckReport {
+  std::vector<std::string> problems;  // "PATH:LINE: message", in the order they were met
+  std::int64_t cards = 0;             // cards read in full
+  std::int64_t files = 0;             // files read
+  bool stopped = false;               // a read failure ended the check early
+};
+
+// Reads card.inf, card.ovv and the card-text files of `directory` in the search's order
+// and reports, one problem a line:
+//   - a read failure that would stop the search (a missing or unreadable file, a file
+//     that ends before its counts say, a count below zero, fewer titles than cards),
+//     with its diagnosis; the check ends there;
+//   - per file: LF-only line ends, lines longer than the program keeps, text that looks
+//     like UTF-8 rather than code page 437 (each once, with how often and where first);
+//   - per card: a block whose body runs past the card's end, a "Rating: " line outside
+//     every block (never listed), a rating that does not read back as written.
+CheckReport CheckCollection(const std::string& directory);
+
+// The closing line: "42 cards in 4 files: no problems", "...: 3 problems", and when a
+// read failure stopped the check, "(stopped at the first read failure)" after it.
+std::string CheckSummary(const CheckReport& report);

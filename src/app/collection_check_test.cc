@@ -1,0 +1,161 @@
+#include "app/collection_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/card_test_support.h"
+
+namespace {
+
+using CollectionCheckTest = CardDirectoryTest;
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Small collections, each broken in one way, and every line the check reports for them
+// (paths shown without the test's folder), then its summary.
+TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
+  struct File {
+    std::string name, bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<File> files;
+    std::vector<std::string> report;
+    std::string summary;
+  };
+  const std::string good_inf = "1\r\n";
+  const std::string good_ovv = "Harbor Hall\r\n";
+  const std::vector<Case> cases = {
+      {"sound",
+       {{"card.inf", "2\r\n"},
+        {"card.ovv", "A\r\nB\r\n"},
+        {"cardra.001", "3\r\n1\r\nx\r\nRating: ** 1/2\r\n4\r\nz\r\n1\r\ny\r\nRating: DUD\r\n"}},
+       {},
+       "2 cards in 3 files: no problems"},
+      {"LF line ends in the titles",
+       {{"card.inf", "2\r\n"}, {"card.ovv", "A\nB\n"}, {"cardra.001", "0\r\n0\r\n"}},
+       {"card.ovv:1: the file has LF line ends; card files need CR LF, e.g. unix2dos card.ovv",
+        "card.ovv:3: Input past end of file (the file has LF line ends; card files need CR LF, "
+        "e.g. unix2dos card.ovv)"},
+       "0 cards in 2 files: 2 problems (stopped at the first read failure)"},
+      {"mixed line ends",
+       {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "1\r\nx\ny\r\n"}},
+       {"cardra.001:2: 1 of the file's 3 line ends are LF only, the first on line 2; card files "
+        "need CR LF, e.g. unix2dos cardra.001"},
+       "1 card in 3 files: 1 problem"},
+      {"no card.inf",
+       {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
+       {"card.inf: File not found (no file of that name, in any letter case)"},
+       "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
+      {"card.inf a folder",
+       {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
+       {"card.inf: Path/File access error (not a regular file that can be read)"},
+       "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
+      {"no cardra.002 for card 31",
+       {{"card.inf", "31\r\n"},
+        {"card.ovv", Repeated("T\r\n", 31)},
+        {"cardra.001", Repeated("0\r\n", 30)}},
+       {"cardra.002: File not found (no file of that name, in any letter case)"},
+       "30 cards in 3 files: 1 problem (stopped at the first read failure)"},
+      {"a count below zero",
+       {{"card.inf", "-1\r\n"}, {"card.ovv", ""}, {"cardra.001", ""}},
+       {"card.inf:1: Subscript out of range (expected a number of cards of 0 or more)"},
+       "0 cards in 2 files: 1 problem (stopped at the first read failure)"},
+      {"a line count below zero",
+       {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "-2\r\n"}},
+       {"cardra.001:1: Subscript out of range (expected a line count of 0 or more for card 1)"},
+       "0 cards in 3 files: 1 problem (stopped at the first read failure)"},
+      {"fewer titles than cards",
+       {{"card.inf", "2\r\n"}, {"card.ovv", good_ovv}, {"cardra.001", "0\r\n0\r\n"}},
+       {"card.ovv:2: Input past end of file (the file ends where the title of card 2 should "
+        "be)"},
+       "0 cards in 2 files: 1 problem (stopped at the first read failure)"},
+      {"a card cut short",
+       {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "3\r\nA\r\n"}},
+       {"cardra.001:3: Input past end of file (the file ends where line 2 of card 1 should be)"},
+       "0 cards in 3 files: 1 problem (stopped at the first read failure)"},
+      {"a block running past its card",
+       {{"card.inf", "2\r\n"},
+        {"card.ovv", "A\r\nB\r\n"},
+        {"cardra.001", "2\r\n3\r\nRating: *\r\n0\r\n"}},
+       {"cardra.001:2: the block opened here has 4 body lines but card 1 ends after 1 of them"},
+       "2 cards in 3 files: 1 problem"},
+      {"a rating outside every block",
+       {{"card.inf", good_inf},
+        {"card.ovv", good_ovv},
+        {"cardra.001", "4\r\nRating: *\r\n1\r\nx\r\nRating: **\r\n"}},
+       {"cardra.001:2: rating line outside every block: never listed (card 1)"},
+       "1 card in 3 files: 1 problem"},
+      {"ratings that do not read back",
+       {{"card.inf", good_inf},
+        {"card.ovv", good_ovv},
+        {"cardra.001",
+         "6\r\n4\r\nRating: **1/3\r\nRating: **1/2\r\nRating: \r\nRating: *\r\n"
+         "x\r\n"}},
+       {"cardra.001:3: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
+        "written '*****'",
+        "cardra.001:4: rating '**1/2' is not written as a rating is: it counts as 2.5 stars, "
+        "written '** 1/2'",
+        "cardra.001:5: rating '' is not written as a rating is: it counts as 0 stars, written "
+        "'DUD'"},
+       "1 card in 3 files: 3 problems"},
+      {"a cut line",
+       {{"card.inf", good_inf},
+        {"card.ovv", std::string(40000, 'T') + "\r\n"},
+        {"cardra.001", "0\r\n"}},
+       {"card.ovv:1: line longer than 32767 bytes: the rest of it is dropped (1 such line in the "
+        "file)"},
+       "1 card in 3 files: 1 problem"},
+      {"UTF-8 text",
+       {{"card.inf", good_inf},
+        {"card.ovv", "Caf\xc3\xa9 \xe2\x94\x80\r\n"},
+        {"cardra.001", "0\r\n"}},
+       {"card.ovv:1: text looks like UTF-8, not code page 437 (2 UTF-8 sequences); e.g. iconv -f "
+        "UTF-8 -t CP437 card.ovv"},
+       "1 card in 3 files: 1 problem"},
+      {"a control sequence in a rating is shown as glyphs",
+       {{"card.inf", good_inf},
+        {"card.ovv", good_ovv},
+        {"cardra.001", "3\r\n1\r\nRating: \x1b[2J\r\nx\r\n"}},
+       {"cardra.001:3: rating '\xe2\x86\x90[2J' is not written as a rating is: it counts as 4 "
+        "stars, written '****'"},
+       "1 card in 3 files: 1 problem"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directory(directory_);
+    for (const File& file : test.files) WriteFile(file.name, file.bytes);
+    if (std::string(test.name) == "card.inf a folder") {
+      std::filesystem::create_directory(Path("card.inf"));
+    }
+    const CheckReport report = CheckCollection(Directory());
+    std::vector<std::string> lines;
+    const std::string prefix = Directory() + "/";
+    for (std::string line : report.problems) {
+      for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) {
+        line.erase(at, prefix.size());
+      }
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, test.report);
+    EXPECT_EQ(CheckSummary(report), test.summary);
+  }
+}
+
+TEST(CollectionCheckSampleTest, FindsNothingWrongWithTheSample) {
+  const std::string sample =
+      (std::filesystem::path(__FILE__).parent_path() / "../../examples/sample").string();
+  const CheckReport report = CheckCollection(sample);
+  EXPECT_EQ(report.problems, std::vector<std::string>{});
+  EXPECT_EQ(CheckSummary(report), "42 cards in 4 files: no problems");
+}
+
+}  // namespace

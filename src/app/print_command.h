@@ -1,0 +1,22 @@
+// starsift --print: the search without a terminal, its entries on standard output.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/match_output.h"
+#include "data/card_failure.h"
+#include "rating/search_criteria.h"
+
+struct PrintOutcome {
+  std::int64_t matches = 0;
+  std::optional<CardFailure> failure;  // the read failure that stopped the search
+};
+
+// Reads the collection in `directory` card by card, as the full-screen search does, and
+// puts every match into `stream` in the given form, writing a block whenever one is full.
+// Stops at a read failure (what was found before it is still in the stream) and once a
+// write has failed.
+PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
+                          OutputForm form, OutputStream& stream);

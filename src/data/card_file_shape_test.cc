@@ -1,0 +1,70 @@
+#include "data/card_file_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card_test_support.h"
+#include "common/text.h"
+
+namespace {
+
+using CardFileShapeTest = CardDirectoryTest;
+
+std::string Findings(const LineFinding& finding) {
+  return std::to_string(finding.count) + "@" + std::to_string(finding.first_line);
+}
+
+TEST_F(CardFileShapeTest, CountsLineEndsCutLinesAndUtf8AsTheReaderNumbersLines) {
+  const std::string long_line(kMaxTextLength + 1, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string crlf, lf_only, cut, utf8;  // count@first line
+  };
+  const std::vector<Case> cases = {
+      {"CR LF", "3\r\nA\r\nB\r\n", "3@1", "0@0", "0@0", "0@0"},
+      {"LF only", "3\nA\nB\n", "0@0", "3@1", "0@0", "0@0"},
+      {"mixed", "3\r\nA\nB\r\nC\n", "2@1", "2@2", "0@0", "0@0"},
+      {"lone CR is a line end", "A\rB\nC\r\n", "1@3", "1@2", "0@0", "0@0"},
+      {"no line end at the end", "A\r\nB", "1@1", "0@0", "0@0", "0@0"},
+      {"cut line", "A\r\n" + long_line + "\r\n" + long_line, "2@1", "0@0", "2@2", "0@0"},
+      {"exactly the longest line", std::string(kMaxTextLength, 'y') + "\r\n", "1@1", "0@0", "0@0",
+       "0@0"},
+      {"NULs are not kept, so not counted",
+       std::string(kMaxTextLength, 'y') + std::string(5, '\0') + "\r\n", "1@1", "0@0", "0@0",
+       "0@0"},
+      {"UTF-8", "caf\xc3\xa9\r\n\xe2\x94\x80\xf0\x9f\x98\x80\r\n", "2@1", "0@0", "0@0", "3@1"},
+      {"code page 437 high bytes", "caf\x82\r\n\xc4\xc4\xc4\xcd\r\n\xc3\xc4\r\n", "3@1", "0@0",
+       "0@0", "0@0"},
+      {"overlong and surrogate forms are not UTF-8", "\xc0\xaf \xe0\x80\xaf \xed\xa0\x80\r\n",
+       "1@1", "0@0", "0@0", "0@0"},
+      {"a sequence cut by a line end", "\xe2\x94\r\n\x80\r\n", "2@1", "0@0", "0@0", "0@0"},
+      {"Ctrl-Z ends the file",
+       "A\r\n\x1a"
+       "B\nC\n\xc3\xa9",
+       "1@1", "0@0", "0@0", "0@0"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteFile("cardra.001", test.bytes);
+    const CardFileShape shape = ScanCardFileShape(Directory(), "cardra.001");
+    EXPECT_TRUE(shape.readable);
+    EXPECT_EQ(Findings(shape.crlf_ends), test.crlf);
+    EXPECT_EQ(Findings(shape.lf_only_ends), test.lf_only);
+    EXPECT_EQ(Findings(shape.cut_lines), test.cut);
+    EXPECT_EQ(Findings(shape.utf8), test.utf8);
+  }
+}
+
+TEST_F(CardFileShapeTest, FindsNamesInAnyCaseAndTellsWhenAFileCannotBeRead) {
+  WriteFile("CARD.OVV", "A\nB\n");
+  EXPECT_TRUE(ScanCardFileShape(Directory(), "card.ovv").readable);
+  EXPECT_EQ(ScanCardFileShape(Directory(), "card.ovv").lf_only_ends.count, 2);
+  EXPECT_FALSE(ScanCardFileShape(Directory(), "card.inf").readable);
+  std::filesystem::create_directory(Path("cardra.001"));
+  EXPECT_FALSE(ScanCardFileShape(Directory(), "cardra.001").readable);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The program's command-line forms, run as a user runs them: --print and --check with no
+// terminal at all, a card folder named on the command line, and the diagnosis on standard
+// error after a fatal stop on the full screen.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_harness.h"
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;  // exit code, 128 + signal, or -1 when it did not end in time
+  std::string out;
+  std::string err;
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Waits for the child, killing it once the deadline has passed.
+int Reap(pid_t pid) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDefaultWaitMs);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Starts the program in `directory` with standard input from /dev/null, standard error
+// into a file and standard output into `out` (a descriptor the child takes over).
+pid_t Start(const std::vector<std::string>& arguments, const std::string& directory, int out,
+            const std::string& err_path) {
+  std::vector<std::string> words = {STARSIFT_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::string term = "TERM=xterm-256color";
+  std::string locale = "LC_ALL=C.UTF-8";
+  char* envp[] = {term.data(), locale.data(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int input = open("/dev/null", O_RDONLY);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (input < 0 || err < 0 || dup2(input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+  }
+  return pid;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& directory) {
+  char pattern[] = "/tmp/starsift-run-XXXXXX";
+  ProgramRun run;
+  if (mkdtemp(pattern) == nullptr) return run;
+  const std::string scratch = pattern;
+  const int out = open((scratch + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t pid = Start(arguments, directory, out, scratch + "/err");
+  close(out);
+  if (pid > 0) run.status = Reap(pid);
+  run.out = ReadWhole(scratch + "/out");
+  run.err = ReadWhole(scratch + "/err");
+  RemoveCardDirectory(scratch);
+  return run;
+}
+
+const std::string kUsage =
+    "Usage: starsift [DIR]\n"
+    "       starsift --print [--json] CRITERION [DIR]\n"
+    "       starsift --check [DIR]\n"
+    "       starsift --help | --version\n"
+    "Try 'starsift --help'.\n";
+
+TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
+  const std::string sample = SampleDirectory();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string first_line;
+  } cases[] = {
+      {{"--frobnicate"}, "starsift: unexpected argument '--frobnicate'"},
+      {{"no-such-folder"}, "starsift: no card folder 'no-such-folder'"},
+      {{"--check", "card.inf"}, "starsift: 'card.inf' is not a folder"},
+      {{"--print", "all", "no-such-folder"}, "starsift: no card folder 'no-such-folder'"},
+      {{"--print"}, "starsift: --print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"--print", "=**1/3"},
+       "starsift: the rating '**1/3' is not written as a rating is (one * per star, then ' 1/4', "
+       "' 1/2' or ' 3/4', '-' first below zero)"},
+      {{"--print", "~*"},
+       "starsift: the criterion '~*' has no comparison: a criterion is =R, <R, >R, <=R, >=R, "
+       "!=R, all or R1..R2, such as '>=** 1/2'"},
+      {{"--json", "=***********"},
+       "starsift: the rating '***********' is longer than the 10 characters of a rating field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    const ProgramRun run = RunProgram(c.arguments, sample);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.first_line + "\n" + kUsage);
+  }
+}
+
+TEST(CommandLineEndToEndTest, PrintExitsAsGrepDoes) {
+  const std::string sample = SampleDirectory();
+  const ProgramRun found = RunProgram({"--print", "=DUD", sample}, "/");
+  EXPECT_EQ(found.status, 0);
+  EXPECT_EQ(found.err, "");
+  EXPECT_TRUE(found.out.starts_with("\nSaltmarsh Circuit #5 - Tidegate Arena, Portlen\n----"))
+      << found.out;
+  EXPECT_NE(found.out.find("\nRating: DUD\n"), std::string::npos);
+
+  const ProgramRun none = RunProgram({"--print", "3..2"}, sample);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+
+  const ProgramRun json = RunProgram({"--json", "=DUD"}, sample);
+  EXPECT_EQ(json.status, 0);
+  EXPECT_TRUE(json.out.starts_with("{\"card\":5,\"title\":\"Saltmarsh Circuit #5")) << json.out;
+}
+
+TEST(CommandLineEndToEndTest, ACardFileErrorEndsWithStatusTwoAndItsDiagnosis) {
+  const std::string directory =
+      MakeCardDirectory({{"card.inf", "2\r\n"},
+                         {"card.ovv", "A\r\nB\r\n"},
+                         {"cardra.001", "2\r\n1\r\nRating: DUD\r\n3\r\nx\r\n"}});
+  ASSERT_FALSE(directory.empty());
+  const ProgramRun run = RunProgram({"--print", "=DUD"}, directory);
+  EXPECT_EQ(run.status, 2);
+  // What was found before the failure is listed all the same.
+  EXPECT_EQ(run.out, "\nA\n-\nRating: DUD\n");
+  EXPECT_EQ(run.err,
+            "starsift: cardra.001:6: Input past end of file (the file ends where line 2 of card 2 "
+            "should be)\n");
+  RemoveCardDirectory(directory);
+}
+
+// A collection with enough entries to fill any pipe many times over.
+std::vector<FileBytes> LargeCollection() {
+  std::string titles;
+  std::string texts;
+  for (int c = 1; c <= 30; ++c) {
+    titles += "Card " + std::to_string(c) + "\r\n";
+    texts += "2000\r\n";
+    for (int b = 0; b < 1000; ++b) texts += "1\r\nRating: ***\r\n";
+  }
+  return {{"card.inf", "30\r\n"}, {"card.ovv", titles}, {"cardra.001", texts}};
+}
+
+TEST(CommandLineEndToEndTest, AClosedPipeEndsQuietly) {
+  const std::string directory = MakeCardDirectory(LargeCollection());
+  ASSERT_FALSE(directory.empty());
+  for (const char* form : {"--print", "--json"}) {
+    SCOPED_TRACE(form);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+    const std::string err_path = directory + "/err";
+    const pid_t pid = Start({form, "all"}, directory, pipe_ends[1], err_path);
+    close(pipe_ends[1]);
+    char first[100];
+    EXPECT_GT(read(pipe_ends[0], first, sizeof first), 0);  // like head: a little, then gone
+    close(pipe_ends[0]);
+    EXPECT_EQ(Reap(pid), 0);
+    EXPECT_EQ(ReadWhole(err_path), "");
+  }
+  RemoveCardDirectory(directory);
+}
+
+TEST(CommandLineEndToEndTest, CheckReportsEachProblemAndASummary) {
+  const ProgramRun sound = RunProgram({"--check", SampleDirectory()}, "/");
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_EQ(sound.out, "42 cards in 4 files: no problems\n");
+  EXPECT_EQ(sound.err, "");
+
+  const std::string directory =
+      MakeCardDirectory({{"card.inf", "1\r\n"},
+                         {"card.ovv", "A\nB\n"},
+                         {"cardra.001", "3\r\n1\r\nx\r\nRating: **1/3\r\n"}});
+  ASSERT_FALSE(directory.empty());
+  const ProgramRun broken = RunProgram({"--check"}, directory);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out,
+            "card.ovv:1: the file has LF line ends; card files need CR LF, e.g. unix2dos "
+            "card.ovv\n"
+            "cardra.001:4: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
+            "written '*****'\n"
+            "1 card in 3 files: 2 problems\n");
+  EXPECT_EQ(broken.err, "");
+  RemoveCardDirectory(directory);
+}
+
+// The fatal error stop presses on as before; once the terminal is restored, one line on
+// standard error says where and why, with the fix.
+TEST(CommandLineEndToEndTest, AFatalStopLeavesItsDiagnosisOnStandardError) {
+  const std::string directory = MakeCardDirectory({{"card.inf", "4\r\n"},
+                                                   {"card.ovv", "One\nTwo\nThree\n"},
+                                                   {"cardra.001", "0\r\n0\r\n0\r\n0\r\n"}});
+  ASSERT_FALSE(directory.empty());
+  const std::string err_path = directory + "/err";
+  PtyProgram program;
+  ASSERT_TRUE(StartProgram(program, {.working_directory = directory,
+                                     .arguments = {"-c", "exec \"$0\" 2>err", STARSIFT_BINARY},
+                                     .binary = "/bin/sh"}))
+      << program.error;
+  ASSERT_TRUE(AcceptDialog(program)) << ScreenDump(program);
+  ASSERT_TRUE(WaitForText(program, "Hit any key to return to system")) << ScreenDump(program);
+  EXPECT_TRUE(ScreenHasText(program, "Input past end of file in module RATINGS  at address"));
+  EXPECT_EQ(PressKeysUntilExit(program), 1);
+  EXPECT_FALSE(program.alternate_screen);
+  EXPECT_EQ(ReadWhole(err_path),
+            "starsift: card.ovv:4: Input past end of file (the file has LF line ends; card files "
+            "need CR LF, e.g. unix2dos card.ovv)\n");
+  StopProgram(program);
+  RemoveCardDirectory(directory);
+}
+
+TEST(CommandLineEndToEndTest, TheFullScreenReadsTheCardFolderNamed) {
+  const std::string empty = MakeCardDirectory({});
+  ASSERT_FALSE(empty.empty());
+  PtyProgram program;
+  ASSERT_TRUE(StartProgram(program, {.working_directory = empty, .arguments = {SampleDirectory()}}))
+      << program.error;
+  ASSERT_TRUE(AcceptDialog(program)) << ScreenDump(program);
+  EXPECT_TRUE(WaitForText(program, "Saltmarsh Circuit #5 - Tidegate Arena, Portlen"))
+      << ScreenDump(program);
+  StopProgram(program);
+  RemoveCardDirectory(empty);
+}
+
+}  // namespace
