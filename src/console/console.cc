@@ -87,7 +87,7 @@ int CursorRow() {
   return g_screen.row < kScrollRows ? g_screen.row + 1 : kScrollRows;
 }
 
-Text WaitKey() {
+std::string WaitKey() {
   BackendShow(g_screen);
   return BackendWaitKey();
 }
@@ -96,8 +96,8 @@ void DiscardTypedKeys() {
   BackendDiscardKeys();
 }
 
-Text ExtendedKey(int scan_code) {
-  Text key(1, '\0');
+std::string ExtendedKey(int scan_code) {
+  std::string key(1, '\0');
   key.push_back(static_cast<char>(scan_code));
   return key;
 }

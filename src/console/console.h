@@ -2,9 +2,9 @@
 // screen (screen.h); the backend linked into the program shows it and reads keys.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "common/text.h"
 #include "console/colours.h"
 
 // Opens the backend. Call once before anything is drawn.
@@ -38,13 +38,13 @@ int CursorRow();
 // oldest one: one character (Enter 13, Backspace 8, letters as typed) or, for an extended
 // key, two characters: 0 and the PC scan code. A stop request (Ctrl-C, SIGTERM, SIGHUP,
 // a lost terminal) ends the program from inside the wait.
-Text WaitKey();
+std::string WaitKey();
 
 // Throws away the keys typed and not yet read.
 void DiscardTypedKeys();
 
 // The two-character key text of an extended key: 0 and its PC scan code.
-Text ExtendedKey(int scan_code);
+std::string ExtendedKey(int scan_code);
 
 // Sounds the tone of a refused key (the program only uses 1000 Hz for 0.5 clock ticks).
 void Tone(float frequency, float ticks);

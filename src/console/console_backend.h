@@ -2,7 +2,8 @@
 // executable: terminal_backend.cc into the program, scripted_backend.cc into tests.
 #pragma once
 
-#include "common/text.h"
+#include <string>
+
 #include "console/screen.h"
 
 void BackendOpen();
@@ -11,7 +12,7 @@ void BackendOpen();
 void BackendShow(const Screen& screen);
 
 // Sleeps until a key is typed and returns the oldest one, in the form WaitKey gives.
-Text BackendWaitKey();
+std::string BackendWaitKey();
 
 // Drops the keys typed and not yet read.
 void BackendDiscardKeys();

@@ -9,7 +9,7 @@
 namespace {
 
 // An empty optional is an idle mark.
-std::deque<std::optional<Text>> g_keys;
+std::deque<std::optional<std::string>> g_keys;
 int g_tones = 0;
 int g_pauses = 0;
 int g_shows = 0;
@@ -25,10 +25,10 @@ void ScriptReset() {
 }
 
 void ScriptKeys(std::string_view typed) {
-  for (char c : typed) g_keys.emplace_back(Text(1, c));
+  for (char c : typed) g_keys.emplace_back(std::string(1, c));
 }
 
-void ScriptKey(const Text& key) {
+void ScriptKey(const std::string& key) {
   g_keys.emplace_back(key);
 }
 
@@ -58,11 +58,11 @@ void BackendShow(const Screen&) {
   ++g_shows;
 }
 
-Text BackendWaitKey() {
+std::string BackendWaitKey() {
   // The user paused and then typed on: idle marks are passed over.
   while (!g_keys.empty() && !g_keys.front().has_value()) g_keys.pop_front();
   if (g_keys.empty()) throw ScriptEnded{};
-  Text key = *g_keys.front();
+  std::string key = *g_keys.front();
   g_keys.pop_front();
   return key;
 }

@@ -5,9 +5,9 @@
 // ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "common/text.h"
 #include "console/console.h"
 
 struct ScriptEnded {};
@@ -23,7 +23,7 @@ void ScriptReset();
 void ScriptKeys(std::string_view typed);
 
 // Queues one key as WaitKey gives it, such as ExtendedKey(72) for Up.
-void ScriptKey(const Text& key);
+void ScriptKey(const std::string& key);
 
 // Marks a moment with no key waiting: the keys queued before it were typed ahead, those
 // after it come later. DiscardTypedKeys drops keys up to the mark; WaitKey passes over it.

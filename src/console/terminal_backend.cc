@@ -58,7 +58,7 @@ struct Terminal {
   bool shown_valid = false;  // `shown` holds what the terminal shows of the screen
   Cell shown[kScreenRows][kScreenColumns];
   int instant_errors = 0;
-  std::deque<Text> held_keys;
+  std::deque<std::string> held_keys;
 };
 
 Terminal g_terminal;
@@ -248,7 +248,7 @@ void NoteEmptyRead(std::chrono::steady_clock::time_point asked) {
 
 // After an ESC that curses did not make a key of: an escape sequence it does not know
 // is dropped whole rather than delivered byte by byte; a lone ESC is the Escape key.
-Text ReadAfterEscape() {
+std::string ReadAfterEscape() {
   std::string after;
   EscapeStep step = EscapeStep::kNeedMore;
   // The bytes of a sequence come together with its ESC, which curses has already
@@ -267,26 +267,26 @@ Text ReadAfterEscape() {
     timeout(kEscapeByteMilliseconds);
   }
   timeout(kPollMilliseconds);
-  if (after.empty()) return Text(1, '\x1b');
+  if (after.empty()) return std::string(1, '\x1b');
   if (step == EscapeStep::kLoneEscape) {
     ungetch(static_cast<unsigned char>(after.back()));
-    return Text(1, '\x1b');
+    return std::string(1, '\x1b');
   }
-  return Text();
+  return std::string();
 }
 
 // One read from curses: a key, or the empty text when none came within the poll time.
-Text ReadKey() {
+std::string ReadKey() {
   const auto asked = std::chrono::steady_clock::now();
   const int code = getch();
   if (code == ERR) {
     NoteEmptyRead(asked);
-    return Text();
+    return std::string();
   }
   g_terminal.instant_errors = 0;
   if (code == KEY_RESIZE) {
     OnResize();
-    return Text();
+    return std::string();
   }
   if (code == 27) return ReadAfterEscape();
   return KeyFromCurses(code);
@@ -364,15 +364,15 @@ void BackendShow(const Screen& screen) {
 }
 
 // One poll: a key, or the empty text when none came within the poll time.
-static Text PollOnce() {
+static std::string PollOnce() {
   EndOnStopSignal();
-  if (!g_terminal.open) return Text();
+  if (!g_terminal.open) return std::string();
   if (!g_terminal.too_small && !g_terminal.held_keys.empty()) {
-    Text key = g_terminal.held_keys.front();
+    std::string key = g_terminal.held_keys.front();
     g_terminal.held_keys.pop_front();
     return key;
   }
-  Text key = ReadKey();
+  std::string key = ReadKey();
   EndOnStopSignal();
   if (key.empty() || !g_terminal.too_small) return key;
   // The program must not act on keys while it cannot be seen: hold them back.
@@ -381,12 +381,12 @@ static Text PollOnce() {
   } else {
     beep();
   }
-  return Text();
+  return std::string();
 }
 
-Text BackendWaitKey() {
+std::string BackendWaitKey() {
   for (;;) {
-    Text key = PollOnce();
+    std::string key = PollOnce();
     if (!key.empty()) return key;
   }
 }
