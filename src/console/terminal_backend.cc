@@ -227,7 +227,7 @@ void OnResize() {
   if (g_terminal.too_small) {
     ShowSizeNotice();
   } else {
-    BackendShow(g_screen);
+    BackendShow(CurrentScreen());
   }
 }
 

@@ -51,10 +51,10 @@ TEST_F(CriteriaDialogLayoutTest, SetsTheOriginAndLeavesItsColoursAndCursor) {
   EXPECT_EQ(g_dialog_origin.row, 6);
   EXPECT_EQ(g_dialog_origin.column, 17);
   EXPECT_EQ(g_dialog_background, 3);
-  EXPECT_EQ(g_screen.foreground, 0);
-  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CurrentScreen().foreground, 0);
+  EXPECT_EQ(CurrentScreen().background, 1);
   EXPECT_EQ(CursorRow(), 17);
-  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
 }
 
 TEST_F(CriteriaDialogLayoutTest, DittoMarksArePiecesOfAQuoteMarkAndABlank) {
@@ -68,7 +68,7 @@ TEST_F(CriteriaDialogLayoutTest, DittoMarksArePiecesOfAQuoteMarkAndABlank) {
     SetColours(15, 3);
     PrintDittoMarks(c.count);
     EXPECT_EQ(RowText(1), c.written + std::string(80 - c.written.size(), ' '));
-    EXPECT_EQ(g_screen.column, 1 + static_cast<int>(c.written.size()));
+    EXPECT_EQ(CurrentScreen().column, 1 + static_cast<int>(c.written.size()));
   }
   ScriptReset();
   SetColours(15, 3);

@@ -76,7 +76,7 @@ bool MayChange(int row, int column) {
 TEST_F(CriteriaDialogTest, KeysSwitchTheBoxesAndTheirMarks) {
   // The freshly drawn dialog, to show that the keys change nothing but marks and fields.
   DrawCriteriaDialog();
-  const Screen drawn = g_screen;
+  const Screen drawn = CurrentScreen();
 
   const struct {
     std::string keys;

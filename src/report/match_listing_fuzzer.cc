@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (cut_off) Fail("the listing needed more page breaks than expected");
   if (ScriptedKeysLeft() != kKeyBudget - breaks) Fail("page breaks differ from the expected");
-  if (g_screen.foreground != 14 || g_screen.background != 1)
+  if (CurrentScreen().foreground != 14 || CurrentScreen().background != 1)
     Fail("colours not left yellow on blue");
   if (CursorRow() != row) Fail("the listing ends on another row");
 

@@ -87,8 +87,8 @@ TEST_F(MatchListingTest, BlockOfCountTwoListsThreeBodyLinesAndTheScanGoesOn) {
       Scan({"2", "First line", "Second line", "Rating: ***", "1", "Rating: ***", "Tail", "After"}));
   EXPECT_EQ(Listing(), Join(Entry({"First line", "Second line", "Rating: ***"}),
                             Entry({"Rating: ***", "Tail"})));
-  EXPECT_EQ(g_screen.foreground, 14);
-  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CurrentScreen().foreground, 14);
+  EXPECT_EQ(CurrentScreen().background, 1);
 }
 
 TEST_F(MatchListingTest, WhichLinesFormABlock) {
