@@ -121,6 +121,10 @@ void Pause(int milliseconds) {
   BackendPause(milliseconds);
 }
 
+void ServiceConsole() {
+  BackendService(CurrentScreen());
+}
+
 void EndProgram(int status) {
   BackendShow(CurrentScreen());
   BackendEnd(status);

@@ -55,6 +55,12 @@ void RefusalTone();
 // Shows the screen and waits the given time, keeping the keys typed meanwhile.
 void Pause(int milliseconds);
 
+// Called often during long work such as reading files: acts on a pending stop request at
+// once (terminal restored, the program ends with 128 + the signal) and, when at least
+// 100 ms have passed since the screen last reached the terminal, shows what changed
+// (only the changed cells); also handles a pending resize. Cheap when nothing is due.
+void ServiceConsole();
+
 // Restores the terminal and ends the program with the given exit status; the screen's
 // content is left as it is.
 [[noreturn]] void EndProgram(int status = 0);

@@ -21,4 +21,8 @@ void BackendTone(float frequency, float ticks);
 
 void BackendPause(int milliseconds);
 
+// Acts on a pending stop request or resize, and brings the shown screen up to date with
+// the cell screen when it last was at least 100 ms ago. Never waits for input.
+void BackendService(const Screen& screen);
+
 [[noreturn]] void BackendEnd(int status);

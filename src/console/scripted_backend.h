@@ -1,5 +1,5 @@
 // The console backend for tests: keys are queued in advance, the cell screen is read
-// directly (screen.h), and tones and pauses are counted.
+// directly (screen.h), and tones, pauses and ServiceConsole calls are counted.
 //
 // When a wait finds no keys left the script is over: WaitKey throws ScriptEnded, which
 // ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
@@ -36,3 +36,5 @@ int ScriptedTones();
 int ScriptedPauses();
 // How often the screen was shown (each WaitKey, Pause and EndProgram shows it).
 int ScriptedShows();
+// How often ServiceConsole reached the backend.
+int ScriptedServices();

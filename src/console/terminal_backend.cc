@@ -398,6 +398,13 @@ void BackendPause(int milliseconds) {
   }
 }
 
+void BackendService(const Screen& screen) {
+  if (!State().open) return;
+  ActOnSignals();
+  const Clock::time_point now = Clock::now();
+  if (now - State().last_shown >= kServiceInterval) ShowAt(screen, now);
+}
+
 void BackendEnd(int status) {
   CloseTerminal();
   std::exit(status);
