@@ -165,4 +165,17 @@ TEST_F(ConsoleTest, DiscardTypedKeysDropsTheKeysTypedAheadOnly) {
   EXPECT_EQ(WaitKey(), "c");
 }
 
+// Long work calls ServiceConsole between blocks: it must neither take the keys typed
+// meanwhile nor count as a wait that shows the screen.
+TEST_F(ConsoleTest, ServiceConsoleReachesTheBackendAndLeavesTheKeysTyped) {
+  ScriptKeys("x");
+  ServiceConsole();
+  ServiceConsole();
+  EXPECT_EQ(ScriptedServices(), 2);
+  EXPECT_EQ(ScriptedShows(), 0);
+  EXPECT_EQ(WaitKey(), "x");
+  ScriptReset();
+  EXPECT_EQ(ScriptedServices(), 0);
+}
+
 }  // namespace
