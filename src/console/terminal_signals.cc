@@ -112,7 +112,7 @@ void InstallTerminalSignals() {
   // Ignoring is SIGWINCH's default anyway: it is always watched.
   Install(SIGWINCH, OnResizeSignal, SA_RESTART);
 
-  int fatal_flags = SA_RESETHAND;
+  int fatal_flags = static_cast<int>(SA_RESETHAND);
   stack_t fatal_stack{};
   fatal_stack.ss_sp = g_signals.fatal_stack;
   fatal_stack.ss_size = sizeof g_signals.fatal_stack;
