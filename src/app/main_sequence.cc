@@ -40,7 +40,8 @@ void RunMainSequence(const std::string& directory) {
 
   // The results screen stands before any file is opened, so read failures show over it.
   DrawResultsHeader(choice->caption);
-  auto opened = OpenCardDatabase(directory);
+  // Long reads keep the screen current and answer Ctrl-C at once.
+  auto opened = OpenCardDatabase(directory, ServiceConsole);
   if (const auto* failure = std::get_if<CardFailure>(&opened)) StopOnFailure(*failure, directory);
   CollectionListing listing =
       StartCollectionListing(std::move(std::get<CardDatabase>(opened)), choice->criteria);

@@ -8,31 +8,32 @@
 namespace {
 
 void LineEnd() {
-  g_screen.pending = false;
-  g_screen.column = 1;
-  if (g_screen.row < kScrollRows) {
-    ++g_screen.row;
+  Screen& screen = ScreenForDrawing();
+  screen.pending = false;
+  screen.column = 1;
+  if (screen.row < kScrollRows) {
+    ++screen.row;
     return;
   }
   for (int row = 1; row < kScrollRows; ++row) {
-    std::copy(g_screen.cells[row], g_screen.cells[row] + kScreenColumns, g_screen.cells[row - 1]);
+    std::copy(screen.cells[row], screen.cells[row] + kScreenColumns, screen.cells[row - 1]);
   }
-  const Cell blank{' ', static_cast<std::uint8_t>(g_screen.foreground),
-                   static_cast<std::uint8_t>(g_screen.background)};
-  std::fill(g_screen.cells[kScrollRows - 1], g_screen.cells[kScrollRows - 1] + kScreenColumns,
-            blank);
-  g_screen.row = kScrollRows;
+  const Cell blank{' ', static_cast<std::uint8_t>(screen.foreground),
+                   static_cast<std::uint8_t>(screen.background)};
+  std::fill(screen.cells[kScrollRows - 1], screen.cells[kScrollRows - 1] + kScreenColumns, blank);
+  screen.row = kScrollRows;
 }
 
 void PutCharacter(unsigned char character) {
-  if (g_screen.pending) LineEnd();
-  g_screen.cells[g_screen.row - 1][g_screen.column - 1] =
-      Cell{character, static_cast<std::uint8_t>(g_screen.foreground),
-           static_cast<std::uint8_t>(g_screen.background)};
-  if (g_screen.column == kScreenColumns) {
-    g_screen.pending = true;
+  Screen& screen = ScreenForDrawing();
+  if (screen.pending) LineEnd();
+  screen.cells[screen.row - 1][screen.column - 1] =
+      Cell{character, static_cast<std::uint8_t>(screen.foreground),
+           static_cast<std::uint8_t>(screen.background)};
+  if (screen.column == kScreenColumns) {
+    screen.pending = true;
   } else {
-    ++g_screen.column;
+    ++screen.column;
   }
 }
 
@@ -43,8 +44,9 @@ void OpenConsole() {
 }
 
 void SetColours(int foreground, int background) {
-  g_screen.foreground = foreground & 15;
-  g_screen.background = background & 7;
+  Screen& screen = ScreenForDrawing();
+  screen.foreground = foreground & 15;
+  screen.background = background & 7;
 }
 
 void SetColours(Colours colours) {
@@ -52,18 +54,20 @@ void SetColours(Colours colours) {
 }
 
 void ClearScreen() {
-  const Cell blank{' ', static_cast<std::uint8_t>(g_screen.foreground),
-                   static_cast<std::uint8_t>(g_screen.background)};
-  for (auto& row : g_screen.cells) std::fill(row, row + kScreenColumns, blank);
-  g_screen.row = 1;
-  g_screen.column = 1;
-  g_screen.pending = false;
+  Screen& screen = ScreenForDrawing();
+  const Cell blank{' ', static_cast<std::uint8_t>(screen.foreground),
+                   static_cast<std::uint8_t>(screen.background)};
+  for (auto& row : screen.cells) std::fill(row, row + kScreenColumns, blank);
+  screen.row = 1;
+  screen.column = 1;
+  screen.pending = false;
 }
 
 void MoveCursor(int row, int column) {
-  g_screen.row = std::clamp(row, 1, kScreenRows);
-  g_screen.column = std::clamp(column, 1, kScreenColumns);
-  g_screen.pending = false;
+  Screen& screen = ScreenForDrawing();
+  screen.row = std::clamp(row, 1, kScreenRows);
+  screen.column = std::clamp(column, 1, kScreenColumns);
+  screen.pending = false;
 }
 
 void PrintText(std::string_view text) {
@@ -76,19 +80,21 @@ void PrintLine(std::string_view text) {
 }
 
 void TabToColumn(int column) {
+  Screen& screen = ScreenForDrawing();
   column = std::clamp(column, 1, kScreenColumns);
-  const int current = g_screen.pending ? kScreenColumns + 1 : g_screen.column;
+  const int current = screen.pending ? kScreenColumns + 1 : screen.column;
   if (current > column) LineEnd();
-  while (g_screen.column < column) PutCharacter(' ');
+  while (screen.column < column) PutCharacter(' ');
 }
 
 int CursorRow() {
-  if (!g_screen.pending) return g_screen.row;
-  return g_screen.row < kScrollRows ? g_screen.row + 1 : kScrollRows;
+  Screen& screen = ScreenForDrawing();
+  if (!screen.pending) return screen.row;
+  return screen.row < kScrollRows ? screen.row + 1 : kScrollRows;
 }
 
-Text WaitKey() {
-  BackendShow(g_screen);
+std::string WaitKey() {
+  BackendShow(CurrentScreen());
   return BackendWaitKey();
 }
 
@@ -96,8 +102,8 @@ void DiscardTypedKeys() {
   BackendDiscardKeys();
 }
 
-Text ExtendedKey(int scan_code) {
-  Text key(1, '\0');
+std::string ExtendedKey(int scan_code) {
+  std::string key(1, '\0');
   key.push_back(static_cast<char>(scan_code));
   return key;
 }
@@ -111,16 +117,15 @@ void RefusalTone() {
 }
 
 void Pause(int milliseconds) {
-  BackendShow(g_screen);
+  BackendShow(CurrentScreen());
   BackendPause(milliseconds);
 }
 
-void EndProgram(int status) {
-  BackendShow(g_screen);
-  BackendEnd(status);
+void ServiceConsole() {
+  BackendService(CurrentScreen());
 }
 
 void EndProgram(int status, std::string_view farewell) {
-  BackendShow(g_screen);
+  BackendShow(CurrentScreen());
   BackendEnd(status, farewell);
 }

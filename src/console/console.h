@@ -2,9 +2,9 @@
 // screen (screen.h); the backend linked into the program shows it and reads keys.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "common/text.h"
 #include "console/colours.h"
 
 // Opens the backend. Call once before anything is drawn.
@@ -38,13 +38,13 @@ int CursorRow();
 // oldest one: one character (Enter 13, Backspace 8, letters as typed) or, for an extended
 // key, two characters: 0 and the PC scan code. A stop request (Ctrl-C, SIGTERM, SIGHUP,
 // a lost terminal) ends the program from inside the wait.
-Text WaitKey();
+std::string WaitKey();
 
 // Throws away the keys typed and not yet read.
 void DiscardTypedKeys();
 
 // The two-character key text of an extended key: 0 and its PC scan code.
-Text ExtendedKey(int scan_code);
+std::string ExtendedKey(int scan_code);
 
 // Sounds the tone of a refused key (the program only uses 1000 Hz for 0.5 clock ticks).
 void Tone(float frequency, float ticks);
@@ -55,10 +55,13 @@ void RefusalTone();
 // Shows the screen and waits the given time, keeping the keys typed meanwhile.
 void Pause(int milliseconds);
 
-// Restores the terminal and ends the program with the given exit status; the screen's
-// content is left as it is.
-[[noreturn]] void EndProgram(int status = 0);
+// Called often during long work such as reading files: acts on a pending stop request at
+// once (terminal restored, the program ends with 128 + the signal) and, when at least
+// 100 ms have passed since the screen last reached the terminal, shows what changed
+// (only the changed cells); also handles a pending resize. Cheap when nothing is due.
+void ServiceConsole();
 
-// EndProgram, and once the terminal is restored the farewell and a line end go to
-// standard error (nothing when the farewell is empty).
-[[noreturn]] void EndProgram(int status, std::string_view farewell);
+// Restores the terminal and ends the program with the given exit status; the screen's
+// content is left as it is. Once the terminal is restored the farewell, if any, and a
+// line end go to standard error.
+[[noreturn]] void EndProgram(int status = 0, std::string_view farewell = {});

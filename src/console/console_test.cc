@@ -29,18 +29,18 @@ TEST_F(ConsoleTest, ClearScreenFillsEveryCellInTheCurrentColours) {
   ClearScreen();
   for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(ColourRuns(row), "1-80: 3/4");
   EXPECT_EQ(CursorRow(), 1);
-  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
 }
 
 TEST_F(ConsoleTest, EightyCharactersFillOneRowAndTheLineEndMovesDownOnce) {
   MoveCursor(2, 1);
   PrintText(std::string(80, 'a'));
-  EXPECT_TRUE(g_screen.pending);
-  EXPECT_EQ(g_screen.row, 2);
+  EXPECT_TRUE(CurrentScreen().pending);
+  EXPECT_EQ(CurrentScreen().row, 2);
   EXPECT_EQ(CursorRow(), 3);  // where the next character goes
   PrintLine("");
   EXPECT_EQ(CursorRow(), 3);
-  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
   EXPECT_EQ(Trimmed(3), "");
 }
 
@@ -109,11 +109,11 @@ TEST_F(ConsoleTest, TabToColumnWritesBlanksUpToTheColumn) {
   SetColours(15, 4);
   MoveCursor(25, 1);
   TabToColumn(34);
-  EXPECT_EQ(g_screen.column, 34);
+  EXPECT_EQ(CurrentScreen().column, 34);
   EXPECT_EQ(ColourRuns(25, 1, 33), "1-33: 15/4");
   PrintText("abc");
   TabToColumn(80);
-  EXPECT_EQ(g_screen.column, 80);
+  EXPECT_EQ(CurrentScreen().column, 80);
   EXPECT_EQ(ColourRuns(25, 37, 79), "37-79: 15/4");
   EXPECT_EQ(ColourRuns(25, 80, 80), "80: 14/1");
 }
@@ -122,7 +122,7 @@ TEST_F(ConsoleTest, TabToColumnEndsTheLineWhenAlreadyPastIt) {
   MoveCursor(3, 10);
   TabToColumn(5);
   EXPECT_EQ(CursorRow(), 4);
-  EXPECT_EQ(g_screen.column, 5);
+  EXPECT_EQ(CurrentScreen().column, 5);
   MoveCursor(3, 5);
   TabToColumn(5);  // at the column already: nothing to write
   EXPECT_EQ(CursorRow(), 3);
@@ -132,9 +132,9 @@ TEST_F(ConsoleTest, MoveCursorClampsAndClearsThePendingState) {
   MoveCursor(1, 1);
   PrintText(std::string(80, 'a'));
   MoveCursor(99, -3);
-  EXPECT_FALSE(g_screen.pending);
-  EXPECT_EQ(g_screen.row, 25);
-  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_FALSE(CurrentScreen().pending);
+  EXPECT_EQ(CurrentScreen().row, 25);
+  EXPECT_EQ(CurrentScreen().column, 1);
 }
 
 TEST_F(ConsoleTest, ColoursApplyToLaterOutputOnly) {
@@ -143,8 +143,8 @@ TEST_F(ConsoleTest, ColoursApplyToLaterOutputOnly) {
   PrintText("cd");
   EXPECT_EQ(ColourRuns(1, 1, 5), "1-2: 14/1; 3-4: 0/7; 5: 14/1");
   SetColours(31, 9);  // out of range: only the palette's bits count
-  EXPECT_EQ(g_screen.foreground, 15);
-  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CurrentScreen().foreground, 15);
+  EXPECT_EQ(CurrentScreen().background, 1);
 }
 
 TEST_F(ConsoleTest, WaitKeyGivesQueuedKeysOnceAndEndsTheScriptWhenNoneAreLeft) {
@@ -163,6 +163,19 @@ TEST_F(ConsoleTest, DiscardTypedKeysDropsTheKeysTypedAheadOnly) {
   ScriptKeys("c");
   DiscardTypedKeys();
   EXPECT_EQ(WaitKey(), "c");
+}
+
+// Long work calls ServiceConsole between blocks: it must neither take the keys typed
+// meanwhile nor count as a wait that shows the screen.
+TEST_F(ConsoleTest, ServiceConsoleReachesTheBackendAndLeavesTheKeysTyped) {
+  ScriptKeys("x");
+  ServiceConsole();
+  ServiceConsole();
+  EXPECT_EQ(ScriptedServices(), 2);
+  EXPECT_EQ(ScriptedShows(), 0);
+  EXPECT_EQ(WaitKey(), "x");
+  ScriptReset();
+  EXPECT_EQ(ScriptedServices(), 0);
 }
 
 }  // namespace

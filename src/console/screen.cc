@@ -2,7 +2,23 @@
 
 #include <cstdio>
 
+namespace {
+
 Screen g_screen;
+
+}  // namespace
+
+const Screen& CurrentScreen() {
+  return g_screen;
+}
+
+Screen& ScreenForDrawing() {
+  return g_screen;
+}
+
+const Cell& ScreenCell(int row, int column) {
+  return CurrentScreen().cells[row - 1][column - 1];
+}
 
 void ResetScreen() {
   g_screen = Screen{};

@@ -26,12 +26,14 @@ struct Screen {
   int background = 0;
 };
 
-extern Screen g_screen;
+// The one screen of the program, as drawn so far: what backends show and tests read.
+const Screen& CurrentScreen();
+
+// The same screen, for the drawing operations of console.cc to change.
+Screen& ScreenForDrawing();
 
 // Cell at row 1-25, column 1-80.
-inline const Cell& ScreenCell(int row, int column) {
-  return g_screen.cells[row - 1][column - 1];
-}
+const Cell& ScreenCell(int row, int column);
 
 // Back to the power-on state: blank light grey on black, cursor at the top left.
 void ResetScreen();

@@ -8,88 +8,98 @@
 
 namespace {
 
-// An empty optional is an idle mark.
-std::deque<std::optional<Text>> g_keys;
-int g_tones = 0;
-int g_pauses = 0;
-int g_shows = 0;
-bool g_keep_shown = false;
-std::vector<Screen> g_shown;
+struct Script {
+  // An empty optional is an idle mark.
+  std::deque<std::optional<std::string>> keys;
+  int tones = 0;
+  int pauses = 0;
+  int shows = 0;
+  int services = 0;
+  bool keep_shown = false;
+  std::vector<Screen> shown;
+};
+
+Script& State() {
+  static Script script;
+  return script;
+}
 
 }  // namespace
 
 void ScriptReset() {
   ResetScreen();
-  g_keys.clear();
-  g_tones = 0;
-  g_pauses = 0;
-  g_shows = 0;
-  g_keep_shown = false;
-  g_shown.clear();
+  State() = Script{};
 }
 
 void ScriptKeys(std::string_view typed) {
-  for (char c : typed) g_keys.emplace_back(Text(1, c));
+  for (char c : typed) State().keys.emplace_back(std::string(1, c));
 }
 
-void ScriptKey(const Text& key) {
-  g_keys.emplace_back(key);
+void ScriptKey(const std::string& key) {
+  State().keys.emplace_back(key);
 }
 
 void ScriptIdle() {
-  g_keys.emplace_back(std::nullopt);
+  State().keys.emplace_back(std::nullopt);
 }
 
 int ScriptedKeysLeft() {
   int count = 0;
-  for (const auto& key : g_keys) count += key.has_value() ? 1 : 0;
+  for (const auto& key : State().keys) count += key.has_value() ? 1 : 0;
   return count;
 }
 
 int ScriptedTones() {
-  return g_tones;
+  return State().tones;
 }
 int ScriptedPauses() {
-  return g_pauses;
+  return State().pauses;
 }
 int ScriptedShows() {
-  return g_shows;
+  return State().shows;
+}
+int ScriptedServices() {
+  return State().services;
 }
 
 void BackendOpen() {}
 
 void ScriptKeepShownScreens() {
-  g_keep_shown = true;
+  State().keep_shown = true;
 }
 
 const std::vector<Screen>& ScriptedShownScreens() {
-  return g_shown;
+  return State().shown;
 }
 
 void BackendShow(const Screen& screen) {
-  ++g_shows;
-  if (g_keep_shown) g_shown.push_back(screen);
+  ++State().shows;
+  if (State().keep_shown) State().shown.push_back(screen);
 }
 
-Text BackendWaitKey() {
+std::string BackendWaitKey() {
   // The user paused and then typed on: idle marks are passed over.
-  while (!g_keys.empty() && !g_keys.front().has_value()) g_keys.pop_front();
-  if (g_keys.empty()) throw ScriptEnded{};
-  Text key = *g_keys.front();
-  g_keys.pop_front();
+  while (!State().keys.empty() && !State().keys.front().has_value()) State().keys.pop_front();
+  if (State().keys.empty()) throw ScriptEnded{};
+  std::string key = *State().keys.front();
+  State().keys.pop_front();
   return key;
 }
 
 void BackendDiscardKeys() {
-  while (!g_keys.empty() && g_keys.front().has_value()) g_keys.pop_front();
+  while (!State().keys.empty() && State().keys.front().has_value()) State().keys.pop_front();
 }
 
 void BackendTone(float, float) {
-  ++g_tones;
+  ++State().tones;
 }
 
 void BackendPause(int) {
-  ++g_pauses;
+  ++State().pauses;
+}
+
+void BackendService(const Screen&) {
+  ++State().services;
 }
 
 void BackendEnd(int status, std::string_view farewell) {

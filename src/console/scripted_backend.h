@@ -1,5 +1,5 @@
 // The console backend for tests: keys are queued in advance, the cell screen is read
-// directly (screen.h), and tones and pauses are counted.
+// directly (screen.h), and tones, pauses and ServiceConsole calls are counted.
 //
 // When a wait finds no keys left the script is over: WaitKey throws ScriptEnded, which
 // ends the test's run of the program cleanly. EndProgram throws ProgramEnded.
@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text.h"
 #include "console/console.h"
 #include "console/screen.h"
 
@@ -27,7 +26,7 @@ void ScriptReset();
 void ScriptKeys(std::string_view typed);
 
 // Queues one key as WaitKey gives it, such as ExtendedKey(72) for Up.
-void ScriptKey(const Text& key);
+void ScriptKey(const std::string& key);
 
 // Marks a moment with no key waiting: the keys queued before it were typed ahead, those
 // after it come later. DiscardTypedKeys drops keys up to the mark; WaitKey passes over it.
@@ -45,3 +44,5 @@ int ScriptedShows();
 // so that a test can read pages that are gone once a key is taken.
 void ScriptKeepShownScreens();
 const std::vector<Screen>& ScriptedShownScreens();
+// How often ServiceConsole reached the backend.
+int ScriptedServices();

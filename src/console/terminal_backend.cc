@@ -5,7 +5,13 @@
 // recorded step by step so that every way out (normal end, exit, a stop or crash signal)
 // restores exactly what was changed. While the terminal is smaller than the screen a
 // notice stands in its place and the keys typed meanwhile are held back for later.
+//
+// curses never waits here: every wait sleeps in one poll() on the terminal's input and
+// the signal guard's wake-up pipe (terminal_signals.h), so an idle program does not
+// wake until a key, a resize, a signal or the end of a pause.
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,24 +38,28 @@
 #include "console/terminal_glyphs.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_notice.h"
+#include "console/terminal_signals.h"
 #include "console/terminal_type.h"
 
 namespace {
 
-// How long a poll waits when no key is waiting: short enough to feel instant (a key
-// ends the wait at once), long enough that a polling loop costs almost nothing.
-constexpr int kPollMilliseconds = 10;
-// getch answering at once this many times in a row means the terminal is gone.
-constexpr int kLostTerminalPolls = 200;
 // How long to wait for each further byte of an escape sequence that has begun.
 constexpr int kEscapeByteMilliseconds = 25;
 // How long curses waits after ESC for the rest of a key it knows (its default is 1 s,
 // which makes the Escape key feel stuck).
 constexpr int kEscapeDelayMilliseconds = 25;
 constexpr std::size_t kLongestEscapeSequence = 32;
-// Keys typed while the terminal is too small, kept until the screen is shown again;
-// like a PC keyboard buffer, a full one refuses further keys with a beep.
-constexpr std::size_t kHeldKeysLimit = 64;
+// Keys read before the program asks for them (during a pause, or while the terminal is
+// too small), kept until then; like a PC keyboard buffer, a full one refuses further
+// keys with a beep.
+constexpr std::size_t kTypedKeysLimit = 64;
+// Input reported ready this many times in a row with nothing to read means the
+// terminal is gone (its hang-up signal may be ignored, or not come at all).
+constexpr int kLostTerminalWakes = 100;
+// ServiceConsole brings the terminal up to date at most this often.
+constexpr auto kServiceInterval = std::chrono::milliseconds(100);
+
+using Clock = std::chrono::steady_clock;
 
 struct Terminal {
   bool open = false;  // curses is set up and not yet closed
@@ -57,98 +68,37 @@ struct Terminal {
   bool too_small = false;
   bool shown_valid = false;  // `shown` holds what the terminal shows of the screen
   Cell shown[kScreenRows][kScreenColumns];
-  int instant_errors = 0;
-  std::deque<Text> held_keys;
+  Clock::time_point last_shown;
+  int empty_wakes = 0;
+  std::deque<std::string> typed_keys;
 };
 
-Terminal g_terminal;
-
-// The state the signal handlers use, which may touch neither curses nor the heap.
-termios g_saved_modes;
-volatile std::sig_atomic_t g_saved_modes_valid = 0;
-char g_restore_sequence[256];
-std::size_t g_restore_length = 0;
-volatile std::sig_atomic_t g_restore_ready = 0;  // the terminal is set up and not restored
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-// The crash handler runs on a stack of its own, so that even a stack overflow restores
-// the terminal.
-alignas(16) char g_crash_stack[64 * 1024];
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP};
+// The backend's own state; the signal handlers use only terminal_signals.cc.
+Terminal& State() {
+  static Terminal terminal;
+  return terminal;
+}
 
 bool Capable(const char* sequence) {
   return sequence != nullptr && sequence != reinterpret_cast<const char*>(-1);
 }
 
-void AppendRestore(const char* capability) {
-  const char* sequence = tigetstr(capability);
-  if (!Capable(sequence)) return;
-  const std::size_t length = std::strlen(sequence);
-  if (g_restore_length + length > sizeof g_restore_sequence) return;
-  std::memcpy(g_restore_sequence + g_restore_length, sequence, length);
-  g_restore_length += length;
+void AppendCapability(std::string& sequence, const char* capability) {
+  const char* bytes = tigetstr(capability);
+  if (Capable(bytes)) sequence += bytes;
 }
 
-// Async-signal-safe: only write() and tcsetattr().
-void EmergencyRestore() {
-  if (g_restore_ready != 0) {
-    g_restore_ready = 0;
-    const ssize_t ignored = write(STDOUT_FILENO, g_restore_sequence, g_restore_length);
-    (void)ignored;
-  }
-  if (g_saved_modes_valid != 0) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
-}
-
-void OnStopSignal(int signal_number) {
-  if (g_stop_signal != 0) {
-    // A second request: the program is not answering, so leave at once.
-    EmergencyRestore();
-    _exit(128 + signal_number);
-  }
-  g_stop_signal = signal_number;
-}
-
-// Installed with SA_RESETHAND: raising the signal again takes its default action (end,
-// with a core dump where that is the default) once the handler returns.
-void OnCrashSignal(int signal_number) {
-  EmergencyRestore();
-  raise(signal_number);
-}
-
-void InstallSignalHandlers() {
-  // Installed before curses starts, so that curses keeps its own handlers (which end
-  // the program with status 1 and no say for us) off these signals.
-  struct sigaction stop {};
-  stop.sa_handler = OnStopSignal;
-  sigemptyset(&stop.sa_mask);
-  for (int signal_number : kStopSignals) {
-    // A signal ignored by whoever started us (as nohup does) stays ignored.
-    struct sigaction before {};
-    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    sigaction(signal_number, &stop, nullptr);
-  }
-  struct sigaction crash {};
-  crash.sa_handler = OnCrashSignal;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = static_cast<int>(SA_RESETHAND);
-  stack_t crash_stack{};
-  crash_stack.ss_sp = g_crash_stack;
-  crash_stack.ss_size = sizeof g_crash_stack;
-  if (sigaltstack(&crash_stack, nullptr) == 0) crash.sa_flags |= SA_ONSTACK;
-  for (int signal_number : kCrashSignals) sigaction(signal_number, &crash, nullptr);
-}
-
-// Idempotent: the normal end, exit() and the signal paths may all come here.
+// Idempotent: the normal end, exit() and the stop paths may all come here.
 void CloseTerminal() {
-  if (!g_terminal.open) return;
-  g_terminal.open = false;
+  Terminal& terminal = State();
+  if (!terminal.open) return;
+  terminal.open = false;
   curs_set(1);
   attrset(A_NORMAL);
   endwin();
-  g_restore_ready = 0;
-  if (g_saved_modes_valid != 0) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  // endwin has sent what the restore sequence holds; the saved modes are set again.
+  DisarmRestore();
+  EmergencyRestore();
   std::fflush(stdout);
 }
 
@@ -158,7 +108,7 @@ void CloseTerminal() {
 }
 
 void SetUpColours() {
-  g_terminal.depth = ColourDepth::kNone;
+  State().depth = ColourDepth::kNone;
   if (!has_colors() || start_color() == ERR) return;
   const ColourDepth most = DepthFor(true, COLORS, COLOR_PAIRS);
   for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight}) {
@@ -172,14 +122,14 @@ void SetUpColours() {
       ok = init_pair(pair, colours.foreground, colours.background) != ERR;
     }
     if (ok) {
-      g_terminal.depth = depth;
+      State().depth = depth;
       return;
     }
   }
 }
 
 void DrawCell(int row, int column, const Cell& cell) {
-  const CellStyle style = StyleFor(cell.foreground, cell.background, g_terminal.depth);
+  const CellStyle style = StyleFor(cell.foreground, cell.background, State().depth);
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;
   if (style.reverse) attributes |= A_REVERSE;
@@ -187,7 +137,7 @@ void DrawCell(int row, int column, const Cell& cell) {
   if (style.dim) attributes |= A_DIM;
   // Writing the bottom-right cell reports an error, as the cursor cannot move past it,
   // although the cell is drawn; the results of these calls are therefore not checked.
-  if (g_terminal.utf8) {
+  if (State().utf8) {
     const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), L'\0'};
     cchar_t shown;
     setcchar(&shown, glyph, attributes, style.pair, nullptr);
@@ -210,50 +160,86 @@ void ShowSizeNotice() {
   erase();
   attrset(A_NORMAL);
   const std::vector<std::string> lines =
-      WrapWords(SizeNotice(COLS, LINES, g_terminal.utf8), COLS, LINES);
+      WrapWords(SizeNotice(COLS, LINES, State().utf8), COLS, LINES);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     mvaddstr(static_cast<int>(i), 0, lines[i].c_str());
   }
   refresh();
 }
 
-// The terminal changed its size (curses has updated LINES and COLS): everything is
-// drawn again from the top left, or the notice stands in while the screen does not fit.
+void ShowAt(const Screen& screen, Clock::time_point now) {
+  Terminal& terminal = State();
+  if (!terminal.open || terminal.too_small) return;
+  bool changed = false;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.cells[row - 1][column - 1];
+      Cell& shown = terminal.shown[row - 1][column - 1];
+      if (terminal.shown_valid && shown == cell) continue;
+      DrawCell(row, column, cell);
+      shown = cell;
+      changed = true;
+    }
+  }
+  terminal.shown_valid = true;
+  terminal.last_shown = now;
+  if (changed) refresh();
+}
+
+// The terminal changed its size: curses learns the new size, and everything is drawn
+// again from the top left, or the notice stands in while the screen does not fit.
 void OnResize() {
-  g_terminal.shown_valid = false;
-  g_terminal.too_small = TerminalTooSmall();
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  Terminal& terminal = State();
+  terminal.shown_valid = false;
+  terminal.too_small = TerminalTooSmall();
   erase();
   clearok(curscr, TRUE);
-  if (g_terminal.too_small) {
+  if (terminal.too_small) {
     ShowSizeNotice();
   } else {
-    BackendShow(g_screen);
+    ShowAt(CurrentScreen(), Clock::now());
   }
 }
 
-void EndOnStopSignal() {
-  if (g_stop_signal != 0) BackendEnd(128 + g_stop_signal);
+// A stop request ends the program; a resize is drawn.
+void ActOnSignals() {
+  if (const int stop_signal = PendingStopSignal(); stop_signal != 0) {
+    BackendEnd(128 + stop_signal);
+  }
+  if (TakeResize()) OnResize();
 }
 
-// A getch that answered ERR: counts the answers that came at once, which a terminal
-// that is gone gives without end (its hang-up signal may not reach us).
-void NoteEmptyRead(std::chrono::steady_clock::time_point asked) {
-  const auto waited = std::chrono::steady_clock::now() - asked;
-  if (waited >= std::chrono::milliseconds(kPollMilliseconds / 2)) {
-    g_terminal.instant_errors = 0;
-    return;
-  }
-  if (++g_terminal.instant_errors >= kLostTerminalPolls) BackendEnd(128 + SIGHUP);
+// Sleeps in one poll() until the terminal has input, a handled signal came, or the
+// timeout (in milliseconds; -1 for none) passed. A terminal that hung up ends the
+// program. Returns true when the terminal's input is readable.
+bool SleepUntilEvent(int timeout_milliseconds) {
+  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+  const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+  // An interrupted poll (EINTR) is a signal: the caller looks at what it recorded.
+  if (poll(watched, count, timeout_milliseconds) <= 0) return false;
+  if (count == 2 && watched[1].revents != 0) DrainSignalWakeups();
+  if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) BackendEnd(128 + SIGHUP);
+  return (watched[0].revents & POLLIN) != 0;
+}
+
+// The terminal's input was readable and curses read nothing from it: a terminal that is
+// gone reads like that again and again.
+void NoteEmptyWake() {
+  if (++State().empty_wakes >= kLostTerminalWakes) BackendEnd(128 + SIGHUP);
 }
 
 // After an ESC that curses did not make a key of: an escape sequence it does not know
 // is dropped whole rather than delivered byte by byte; a lone ESC is the Escape key.
-Text ReadAfterEscape() {
+// Only here, while a sequence is partly read, does reading wait for a byte.
+std::string ReadAfterEscape() {
   std::string after;
   EscapeStep step = EscapeStep::kNeedMore;
   // The bytes of a sequence come together with its ESC, which curses has already
   // waited for: the first one is there at once or not at all.
-  timeout(0);
   while (after.size() < kLongestEscapeSequence) {
     const int code = getch();
     if (code == ERR) break;
@@ -266,30 +252,36 @@ Text ReadAfterEscape() {
     if (step != EscapeStep::kNeedMore) break;
     timeout(kEscapeByteMilliseconds);
   }
-  timeout(kPollMilliseconds);
-  if (after.empty()) return Text(1, '\x1b');
+  timeout(0);
+  if (after.empty()) return std::string(1, '\x1b');
   if (step == EscapeStep::kLoneEscape) {
     ungetch(static_cast<unsigned char>(after.back()));
-    return Text(1, '\x1b');
+    return std::string(1, '\x1b');
   }
-  return Text();
+  return std::string();
 }
 
-// One read from curses: a key, or the empty text when none came within the poll time.
-Text ReadKey() {
-  const auto asked = std::chrono::steady_clock::now();
+// What curses has without waiting for the terminal: nothing, or a read that gives a key
+// or (for codes that are no key of ours) the empty text.
+std::optional<std::string> ReadKeyNow() {
   const int code = getch();
-  if (code == ERR) {
-    NoteEmptyRead(asked);
-    return Text();
-  }
-  g_terminal.instant_errors = 0;
-  if (code == KEY_RESIZE) {
-    OnResize();
-    return Text();
-  }
+  if (code == ERR) return std::nullopt;
+  State().empty_wakes = 0;
+  // Only ever the echo of the resize that OnResize has already drawn: curses has no
+  // handler of its own for SIGWINCH, as ours came first.
+  if (code == KEY_RESIZE) return std::string();
   if (code == 27) return ReadAfterEscape();
   return KeyFromCurses(code);
+}
+
+// Keeps a key read before the program asks for it.
+void HoldKey(const std::string& key) {
+  Terminal& terminal = State();
+  if (terminal.typed_keys.size() < kTypedKeysLimit) {
+    terminal.typed_keys.push_back(key);
+  } else {
+    beep();
+  }
 }
 
 void DefineExtraKeys() {
@@ -307,27 +299,28 @@ void DefineExtraKeys() {
 }  // namespace
 
 void BackendOpen() {
-  if (g_terminal.open) return;
+  Terminal& terminal = State();
+  if (terminal.open) return;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Refuse("standard input and output must be a terminal");
   }
   std::setlocale(LC_ALL, "");
-  g_terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const std::string problem = TerminalTypeProblem();
   if (!problem.empty()) Refuse(problem);
 
-  g_saved_modes_valid = tcgetattr(STDIN_FILENO, &g_saved_modes) == 0 ? 1 : 0;
-  InstallSignalHandlers();
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) SaveTerminalModes(modes);
+  InstallTerminalSignals();
   if (newterm(nullptr, stdout, stdin) == nullptr) Refuse("the terminal could not be set up");
-  g_terminal.open = true;
+  terminal.open = true;
   static bool close_at_exit = false;
   if (!close_at_exit) close_at_exit = std::atexit(CloseTerminal) == 0;
-  g_restore_length = 0;
-  AppendRestore("sgr0");
-  AppendRestore("cnorm");
-  AppendRestore("rmkx");
-  AppendRestore("rmcup");
-  g_restore_ready = 1;
+  std::string restore;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    AppendCapability(restore, capability);
+  }
+  SetRestoreSequence(restore);
 
   // cbreak, not raw: Ctrl-C stays an interrupt, which ends the program, and Ctrl-S/Q
   // keep their flow control.
@@ -338,77 +331,78 @@ void BackendOpen() {
   keypad(stdscr, TRUE);
   curs_set(0);
   set_escdelay(kEscapeDelayMilliseconds);
-  timeout(kPollMilliseconds);
+  // getch never waits: the waits sleep in poll() instead.
+  timeout(0);
   DefineExtraKeys();
   SetUpColours();
-  g_terminal.shown_valid = false;
-  g_terminal.too_small = TerminalTooSmall();
-  if (g_terminal.too_small) ShowSizeNotice();
+  terminal.shown_valid = false;
+  terminal.too_small = TerminalTooSmall();
+  if (terminal.too_small) ShowSizeNotice();
 }
 
 void BackendShow(const Screen& screen) {
-  if (!g_terminal.open || g_terminal.too_small) return;
-  bool changed = false;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.cells[row - 1][column - 1];
-      Cell& shown = g_terminal.shown[row - 1][column - 1];
-      if (g_terminal.shown_valid && shown == cell) continue;
-      DrawCell(row, column, cell);
-      shown = cell;
-      changed = true;
-    }
-  }
-  g_terminal.shown_valid = true;
-  if (changed) refresh();
+  ShowAt(screen, Clock::now());
 }
 
-// One poll: a key, or the empty text when none came within the poll time.
-static Text PollOnce() {
-  EndOnStopSignal();
-  if (!g_terminal.open) return Text();
-  if (!g_terminal.too_small && !g_terminal.held_keys.empty()) {
-    Text key = g_terminal.held_keys.front();
-    g_terminal.held_keys.pop_front();
-    return key;
-  }
-  Text key = ReadKey();
-  EndOnStopSignal();
-  if (key.empty() || !g_terminal.too_small) return key;
-  // The program must not act on keys while it cannot be seen: hold them back.
-  if (g_terminal.held_keys.size() < kHeldKeysLimit) {
-    g_terminal.held_keys.push_back(key);
-  } else {
-    beep();
-  }
-  return Text();
-}
-
-Text BackendWaitKey() {
+std::string BackendWaitKey() {
+  Terminal& terminal = State();
+  bool input_readable = false;
   for (;;) {
-    Text key = PollOnce();
-    if (!key.empty()) return key;
+    ActOnSignals();
+    if (!terminal.open) return std::string();
+    if (!terminal.too_small && !terminal.typed_keys.empty()) {
+      std::string key = terminal.typed_keys.front();
+      terminal.typed_keys.pop_front();
+      return key;
+    }
+    if (const std::optional<std::string> key = ReadKeyNow()) {
+      input_readable = false;
+      if (key->empty()) continue;
+      if (!terminal.too_small) return *key;
+      // The program must not act on keys while it cannot be seen: hold them back.
+      HoldKey(*key);
+      continue;
+    }
+    if (input_readable) NoteEmptyWake();
+    input_readable = SleepUntilEvent(-1);
   }
 }
 
 void BackendDiscardKeys() {
-  if (!g_terminal.open) return;
-  g_terminal.held_keys.clear();
+  Terminal& terminal = State();
+  if (!terminal.open) return;
+  terminal.typed_keys.clear();
   flushinp();
 }
 
 void BackendTone(float, float) {
-  if (g_terminal.open) beep();
+  if (State().open) beep();
 }
 
 void BackendPause(int milliseconds) {
-  if (!g_terminal.open) return;
-  // In slices, so that a stop signal ends the program without waiting for the pause.
-  for (int left = milliseconds; left > 0; left -= kPollMilliseconds) {
-    EndOnStopSignal();
-    napms(left < kPollMilliseconds ? left : kPollMilliseconds);
+  if (!State().open) return;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  bool input_readable = false;
+  for (;;) {
+    ActOnSignals();
+    // Keys typed meanwhile are read and kept for later, so that the pause sleeps on.
+    bool read = false;
+    while (const std::optional<std::string> key = ReadKeyNow()) {
+      read = true;
+      if (!key->empty()) HoldKey(*key);
+    }
+    if (input_readable && !read) NoteEmptyWake();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    input_readable = SleepUntilEvent(static_cast<int>(left.count()));
   }
-  EndOnStopSignal();
+}
+
+void BackendService(const Screen& screen) {
+  if (!State().open) return;
+  ActOnSignals();
+  const Clock::time_point now = Clock::now();
+  if (now - State().last_shown >= kServiceInterval) ShowAt(screen, now);
 }
 
 void BackendEnd(int status, std::string_view farewell) {

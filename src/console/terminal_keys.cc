@@ -4,16 +4,16 @@
 
 #include "console/console.h"
 
-Text KeyFromCurses(int code) {
+std::string KeyFromCurses(int code) {
   switch (code) {
     case KEY_ENTER:
     case '\n':
     case '\r':
-      return Text(1, '\r');
+      return std::string(1, '\r');
     case KEY_BACKSPACE:
     case 127:
     case 8:
-      return Text(1, '\b');
+      return std::string(1, '\b');
     case KEY_HOME:
       return ExtendedKey(71);
     case KEY_UP:
@@ -44,8 +44,8 @@ Text KeyFromCurses(int code) {
       break;
   }
   if (code >= KEY_F(1) && code <= KEY_F(10)) return ExtendedKey(59 + (code - KEY_F(1)));
-  if (code >= 0 && code <= 255) return Text(1, static_cast<char>(code));
-  return Text();
+  if (code >= 0 && code <= 255) return std::string(1, static_cast<char>(code));
+  return std::string();
 }
 
 EscapeStep StepAfterEscape(std::string_view after_escape) {

@@ -1,14 +1,13 @@
 // Turning what curses reads into the keys WaitKey gives.
 #pragma once
 
+#include <string>
 #include <string_view>
-
-#include "common/text.h"
 
 // The key text for a curses code from getch with keypad on: bytes as themselves
 // (Enter 13, Backspace 8 whatever the terminal sends), special keys as 0 followed by
 // their PC scan code, and the empty text for codes that are no key of ours.
-Text KeyFromCurses(int code);
+std::string KeyFromCurses(int code);
 
 // Where the reading stands after an ESC that curses did not turn into a key.
 enum class EscapeStep {

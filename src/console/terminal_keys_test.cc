@@ -7,14 +7,14 @@
 
 namespace {
 
-Text Extended(int scan_code) {
-  return Text{'\0', static_cast<char>(scan_code)};
+std::string Extended(int scan_code) {
+  return std::string{'\0', static_cast<char>(scan_code)};
 }
 
 TEST(TerminalKeysTest, CursesCodesBecomePcKeys) {
   const struct {
     int code;
-    Text key;
+    std::string key;
   } cases[] = {
       {'e', "e"},
       {'E', "E"},

@@ -75,10 +75,10 @@ TEST_F(CriteriaDialogLayoutTest, ShowsTheMarksAndFieldTextsOfTheState) {
 
 TEST_F(CriteriaDialogLayoutTest, LeavesItsColoursAndCursor) {
   DrawCriteriaDialog(DialogState{});
-  EXPECT_EQ(g_screen.foreground, 0);
-  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CurrentScreen().foreground, 0);
+  EXPECT_EQ(CurrentScreen().background, 1);
   EXPECT_EQ(CursorRow(), 17);
-  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
 }
 
 TEST_F(CriteriaDialogLayoutTest, DittoMarksArePiecesOfAQuoteMarkAndABlank) {
@@ -92,7 +92,7 @@ TEST_F(CriteriaDialogLayoutTest, DittoMarksArePiecesOfAQuoteMarkAndABlank) {
     SetColours(kDialogColours);
     PrintDittoMarks(c.count);
     EXPECT_EQ(RowText(1), c.written + std::string(80 - c.written.size(), ' '));
-    EXPECT_EQ(g_screen.column, 1 + static_cast<int>(c.written.size()));
+    EXPECT_EQ(CurrentScreen().column, 1 + static_cast<int>(c.written.size()));
   }
   ScriptReset();
   SetColours(kDialogColours);

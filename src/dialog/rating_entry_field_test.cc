@@ -149,10 +149,10 @@ TEST_F(RatingEntryFieldTest, EnterOnTheGivenTextRedrawsItInTheFieldColours) {
   EXPECT_EQ(Edit("DUD", "\r"), "DUD");
   EXPECT_EQ(Shown(), "DUD       ");
   EXPECT_EQ(FieldColours(), "53-62: 0/7");
-  EXPECT_EQ(g_screen.foreground, 0);
-  EXPECT_EQ(g_screen.background, 7);
+  EXPECT_EQ(CurrentScreen().foreground, 0);
+  EXPECT_EQ(CurrentScreen().background, 7);
   EXPECT_EQ(CursorRow(), kRow + 1);
-  EXPECT_EQ(g_screen.column, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
 
   // A nine-character text leaves no mark behind once accepted.
   Restart();

@@ -24,9 +24,9 @@ TEST_F(ResultsHeaderTest, TitleBarCentresTheTitleOnRow25) {
   EXPECT_EQ(RowText(25), std::string(33, ' ') + "Starsift v1.0" + std::string(34, ' '));
   EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
   EXPECT_EQ(CursorRow(), 1);
-  EXPECT_EQ(g_screen.column, 1);
-  EXPECT_EQ(g_screen.foreground, 14);
-  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
+  EXPECT_EQ(CurrentScreen().foreground, 14);
+  EXPECT_EQ(CurrentScreen().background, 1);
   // Filling the bottom-right cell must not scroll: the rest of the screen is untouched.
   EXPECT_EQ(ColourRuns(24), "1-80: 7/0");
 }
@@ -46,10 +46,10 @@ TEST_F(ResultsHeaderTest, HeaderDrawsCaptionRuleAndTitleBarOnAClearedScreen) {
   }
   EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
   EXPECT_EQ(CursorRow(), 3);
-  EXPECT_EQ(g_screen.column, 1);
-  EXPECT_FALSE(g_screen.pending);
-  EXPECT_EQ(g_screen.foreground, 14);
-  EXPECT_EQ(g_screen.background, 1);
+  EXPECT_EQ(CurrentScreen().column, 1);
+  EXPECT_FALSE(CurrentScreen().pending);
+  EXPECT_EQ(CurrentScreen().foreground, 14);
+  EXPECT_EQ(CurrentScreen().background, 1);
 }
 
 TEST_F(ResultsHeaderTest, CaptionLengths) {
@@ -76,7 +76,7 @@ TEST_F(ResultsHeaderTest, CaptionLengths) {
 
 TEST_F(ResultsHeaderTest, RedrawAfterAFullPageGivesTheSameScreen) {
   DrawResultsHeader("All matches with ratings");
-  const Screen first = g_screen;
+  const Screen first = CurrentScreen();
   SetColours(3, 1);
   for (int row = 3; row <= 24; ++row) PrintLine(std::string(90, 'x'));
   DrawResultsHeader("All matches with ratings");
