@@ -1,5 +1,6 @@
 #include "data/card_database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <utility>
@@ -24,6 +25,18 @@ std::size_t LineCost(std::size_t length) {
 
 std::string CardPlace(std::int64_t c) {
   return "card " + std::to_string(c);
+}
+
+CardFailure TooLarge(const CardFile& file, std::int64_t c) {
+  return CardFailure{kOutOfMemory, kCardTooLarge, file.name, file.line_number,
+                     CardPlace(c) + " within 16 MiB of memory"};
+}
+
+// Moves a line's bytes out of the file's block into the card's own text.
+void CopyOut(Card& card, BlockLine& span) {
+  if (span.data == nullptr) return;
+  card.text.append(span.data, span.length);
+  span.data = nullptr;
 }
 
 // Names what should have been where a read failed, for the diagnosis.
@@ -96,7 +109,7 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   card.number = c;
   card.lines.clear();
   card.text.clear();
-  card.line_ends.clear();
+  card.spans.clear();
   card.line_count = 0;
   if (auto failure = ReadTextLine(database.titles, card.title)) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
@@ -111,25 +124,41 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     return CardFailure{kSubscriptOutOfRange, kNegativeLineCount, file.name, count_line,
                        "a line count of 0 or more for " + CardPlace(c)};
   }
+  const auto wanted = static_cast<std::size_t>(
+      std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(card.line_count))));
   std::size_t used = 0;
-  for (std::int64_t j = 1; static_cast<double>(j) <= card.line_count; ++j) {
+  std::size_t in_block_from = 0;  // the lines from here on are views into the block
+  while (card.spans.size() < wanted) {
+    const std::size_t first = card.spans.size();
+    TakeBlockLines(file, wanted - first, card.spans);
+    for (std::size_t k = first; k < card.spans.size(); ++k) {
+      used += LineCost(card.spans[k].length);
+      if (used > kCardMemoryBudget) return TooLarge(file, c);
+    }
+    if (card.spans.size() == wanted) break;
+    // The next line needs the careful rules, which may read the next block: the lines
+    // still in this block are copied out first.
+    for (std::size_t k = in_block_from; k < card.spans.size(); ++k) CopyOut(card, card.spans[k]);
     const std::size_t start = card.text.size();
+    const std::int64_t j = static_cast<std::int64_t>(card.spans.size()) + 1;
     if (auto failure = AppendTextLine(file, card.text)) {
       return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
     }
+    card.spans.push_back(BlockLine{nullptr, card.text.size() - start});
+    in_block_from = card.spans.size();
     used += LineCost(card.text.size() - start);
-    if (used > kCardMemoryBudget) {
-      return CardFailure{kOutOfMemory, kCardTooLarge, file.name, file.line_number,
-                         CardPlace(c) + " within 16 MiB of memory"};
-    }
-    card.line_ends.push_back(card.text.size());
+    if (used > kCardMemoryBudget) return TooLarge(file, c);
   }
-  // The views are made once the text has stopped moving.
-  std::size_t start = 0;
-  card.lines.reserve(card.line_ends.size());
-  for (const std::size_t end : card.line_ends) {
-    card.lines.emplace_back(card.text.data() + start, end - start);
-    start = end;
+  // The views are made once the copied text has stopped moving.
+  card.lines.reserve(card.spans.size());
+  std::size_t copied = 0;
+  for (const BlockLine& span : card.spans) {
+    if (span.data != nullptr) {
+      card.lines.emplace_back(span.data, span.length);
+    } else {
+      card.lines.emplace_back(card.text.data() + copied, span.length);
+      copied += span.length;
+    }
   }
   return std::nullopt;
 }

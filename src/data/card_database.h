@@ -27,15 +27,18 @@ struct CardDatabase {
   std::int64_t cards_read = 0;
 };
 
-// One card as loaded: its title, its line count as read, and its lines as views into
-// the card's own text. The storage is reused from card to card.
+// One card as loaded: its title, its line count as read, and its lines as views. Most
+// lines are views into the card-text file's block as read; a line that needs the careful
+// rules, and the lines before it when the block is read on, are copied into the card's
+// own text. The storage is reused from card to card; the views stay valid until the
+// next card is loaded.
 struct Card {
   std::int64_t number = 0;
   Text title;
   float line_count = 0;
   std::vector<std::string_view> lines;  // line j of the card is lines[j - 1]
-  Text text;                            // the bytes of all its lines, one after another
-  std::vector<std::size_t> line_ends;   // where each line ends in `text`
+  Text text;                            // lines copied out of the file, one after another
+  std::vector<BlockLine> spans;         // while loading: data null for a line in `text` (offset)
 };
 
 // Where the reader stands between two cards, to come back to.

@@ -289,6 +289,46 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
   return std::nullopt;
 }
 
+std::size_t TakeBlockLines(CardFile& file, std::size_t wanted, std::vector<BlockLine>& lines) {
+  const unsigned char* const buffer = file.buffer.get();
+  const unsigned char* const end = buffer + file.length;
+  std::size_t taken = 0;
+  while (taken < wanted) {
+    const unsigned char* const start = buffer + file.position;
+    const unsigned char* at = start;
+    for (;;) {
+#if defined(__SSE2__)
+      const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
+      while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes));
+        if (mask != 0) {
+          at += __builtin_ctz(static_cast<unsigned>(mask));
+          break;
+        }
+        at += 16;
+      }
+#endif
+      while (at<end&& * at> kCtrlZ) ++at;
+      // A tab or another control byte is plain text; look on past it.
+      if (at < end && kPlainTextByte[*at]) {
+        ++at;
+        continue;
+      }
+      break;
+    }
+    const auto length = static_cast<std::size_t>(at - start);
+    if (end - at < 2 || at[0] != kCr || at[1] != kLf || length > kMaxTextLength) break;
+    lines.push_back(BlockLine{reinterpret_cast<const char*>(start), length});
+    file.position += length + 2;
+    ++file.line_number;
+    file.after_cr = false;
+    ++taken;
+  }
+  return taken;
+}
+
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line) {
   line.clear();
   return AppendTextLine(file, line);

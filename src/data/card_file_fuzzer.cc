@@ -1,5 +1,6 @@
 // The two reading rules over arbitrary file contents, checked step by step against a
-// plain model of the rules that works on the whole file in memory.
+// plain model of the rules that works on the whole file in memory; the block reader's
+// quick lines must be the lines the rules read.
 //
 // The first input byte chooses, bit by bit, which rule each read uses. A second byte of
 // 255 makes the file begin with one long line that puts the reader's block
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "common/numeric_value.h"
 #include "common/rounding.h"
@@ -125,7 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string expected;
       model_read = model.ReadLine(expected);
       Text line;
-      failure = ReadTextLine(file, line);
+      // Every other line read is first offered to the block reader, which takes it only
+      // when the careful rules would read it the same.
+      std::vector<BlockLine> taken;
+      if (reads % 2 == 0 && TakeBlockLines(file, 1, taken) == 1) {
+        line.assign(taken[0].data, taken[0].length);
+      } else {
+        failure = ReadTextLine(file, line);
+      }
       if (!failure && !model_read) Fail("a line was read past the end of the file", reads);
       if (!failure && line != expected) Fail("the line differs from the model", reads);
     } else {

@@ -67,7 +67,7 @@ Text BuildReportCaption(const SearchCriteria& criteria, const CriteriaFlags& fla
 }
 
 bool RatingMatches(const SearchCriteria& criteria, std::string_view text) {
-  const StarRating r = ParseRating(RatingText(text));
+  const StarRating r = ParseRating(text);
   switch (criteria.mode) {
     case SearchMode::EqualTo:
       return r == criteria.rating;

@@ -36,7 +36,7 @@ StarRating ClosedForm(std::string_view text) {
 
 }  // namespace
 
-StarRating ParseRating(RatingText text) {
+StarRating ParseRating(std::string_view text) {
   if (text == "DUD") return 0;
 
   // Only lengths matter once the sign and the fraction are known, so the blank that

@@ -2,6 +2,8 @@
 // " 1/4", " 1/2" or " 3/4", and a leading "-" below zero.
 #pragma once
 
+#include <string_view>
+
 #include "common/text.h"
 
 // A rating in stars: whole stars plus 0, 0.25, 0.5 or 0.75; 0 is a dud.
@@ -15,7 +17,7 @@ using RatingText = Text;
 // form ("1/4*", "1/2*", "3/4*") or ends in "1/4", "1/2" or "3/4", which gives the fraction
 // and is dropped with the one character in front of it; every character still left,
 // whatever it is, counts as one star ("dud" is 3, "2 1/2" is 1.5).
-StarRating ParseRating(RatingText text);
+StarRating ParseRating(std::string_view text);
 
 // The written form of a rating: "DUD" for 0 (either sign); otherwise "-" when negative,
 // one "*" per whole star of the magnitude and " 1/4", " 1/2" or " 3/4" for an exact

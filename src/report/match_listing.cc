@@ -22,6 +22,16 @@ bool IsRatingLine(std::string_view line) {
          std::memcmp(line.data(), kRatingPrefix.data(), kRatingPrefix.size()) == 0;
 }
 
+// Whether the line can have a value other than 0: NumericValue reads 0 for every text
+// that does not begin, after blanks, with a digit, a sign, a point or "&". Most lines
+// begin with a letter, and this spares them the full reading.
+bool MayBeCount(std::string_view line) {
+  if (line.empty()) return false;
+  const unsigned char first = static_cast<unsigned char>(line[0]);
+  return (first >= '0' && first <= '9') || first == ' ' || first == '\t' || first == '\r' ||
+         first == '\n' || first == '-' || first == '+' || first == '.' || first == '&';
+}
+
 std::string_view Line(CardLines lines, std::int64_t j) {
   return lines[static_cast<std::size_t>(j - 1)];
 }
@@ -55,7 +65,8 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, CardLines lines,
     }
     if (scan.next_line > scan.last_line) return std::nullopt;
     const std::int64_t i = scan.next_line;
-    const float count = ToSingle(NumericValue(Line(lines, i)));
+    const std::string_view line = Line(lines, i);
+    const float count = MayBeCount(line) ? ToSingle(NumericValue(line)) : 0.0f;
     scan.next_line = i + 1;
     if (count != 0) {
       // Computed in single precision like every count the program reads.
