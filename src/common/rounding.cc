@@ -20,6 +20,10 @@ std::int64_t RoundHalfEven(double value) {
 }
 
 std::int64_t FloorToWhole(double value) {
+  // Counts are nearly always small and positive, where truncation is the floor.
+  if (value >= 0 && value < static_cast<double>(kWholeLimit)) {
+    return static_cast<std::int64_t>(value);
+  }
   return Clamped(std::floor(value));
 }
 

@@ -98,6 +98,19 @@ inline bool MayHoldSpecial(std::uint64_t word) {
   return ((word - kOnes * 27) & ~word & kHighBits) != 0;
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the 64 at `at` is below 27, so that it may be special.
+inline std::uint64_t LowBytes(const unsigned char* at) {
+  const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
+  const auto part = [&](int k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+    const __m128i is_low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(is_low)));
+  };
+  return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
+}
+#endif
+
 // Takes the run of plain bytes at the read position into the text in one piece, as far
 // as the line has room (`kept` bytes of it are already in the text). Most of a file is
 // such runs, so lines are not read byte by byte. Returns whether any byte was taken.
@@ -298,21 +311,20 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted, std::vector<Block
     const unsigned char* at = start;
     for (;;) {
 #if defined(__SSE2__)
-      const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
-      while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const int mask =
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes));
-        if (mask != 0) {
-          at += __builtin_ctz(static_cast<unsigned>(mask));
-          break;
+      // Sixty-four bytes at once: a line of card text nearly always ends within them, so
+      // finding its end costs no mispredicted branch whatever its length.
+      if (end - at >= 64) {
+        const std::uint64_t low = LowBytes(at);
+        if (low == 0) {
+          at += 64;
+          continue;
         }
-        at += 16;
+        at += __builtin_ctzll(low);
       }
 #endif
-      while (at<end&& * at> kCtrlZ) ++at;
+      while (at < end && at[0] > kCtrlZ) ++at;
       // A tab or another control byte is plain text; look on past it.
-      if (at < end && kPlainTextByte[*at]) {
+      if (at < end && kPlainTextByte[at[0]]) {
         ++at;
         continue;
       }
