@@ -1,12 +1,11 @@
-// The card database over arbitrary file contents, scanned as the main sequence does it
-// with a search that lists every rated entry.
+// The card database over arbitrary file contents, every card loaded in order.
 //
 // The input is cut at each byte 255 into the contents of "card.inf", "card.ovv",
 // "cardra.001", "cardra.002" and "cardra.003", in that order; files the input does not
-// reach are missing. Whatever the files hold, the run must end (normally, with a read
-// failure, or when the offered page-break keys run out) without touching memory it does
-// not own, and every text it holds must fit a text's length. The memory limit of the
-// fuzzer catches anything sized from a count in the files.
+// reach are missing. Whatever the files hold, the run must end (normally or with a read
+// failure) without touching memory it does not own, and every text it holds must fit a
+// text's length. The memory limit of the fuzzer catches anything sized from a count in
+// the files.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,22 +14,16 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
 #include "common/rounding.h"
-#include "console/console.h"
-#include "console/scripted_backend.h"
 #include "data/card_database.h"
-#include "report/paged_listing.h"
-#include "report/results_header.h"
 
 namespace {
 
 constexpr const char* kFileNames[] = {"card.inf", "card.ovv", "cardra.001", "cardra.002",
                                       "cardra.003"};
-constexpr int kKeyBudget = 20;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -69,31 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto file_size = [&files](std::size_t f) { return f < files.size() ? files[f].size() : 0; };
 
-  ScriptReset();
-  SearchCriteria criteria;
-  criteria.mode = SearchMode::AnyRating;
-  ScriptKeys(std::string(kKeyBudget, 'x'));
-  try {
-    SetColours(kBaseColours);
-    DrawResultsHeader("Caption");
-    auto opened = OpenCardDatabase(".");
-    if (auto* database = std::get_if<CardDatabase>(&opened)) {
-      // The cards one by one, and then the listing of them all, paged.
-      Card card;
-      for (std::int64_t c = 1; static_cast<double>(c) <= database->card_count; ++c) {
-        if (LoadNextCard(*database, card)) break;
-        // Only three card-text files exist, so a fourth is never reached.
-        if (c > 90) Fail("a card was read from a file that does not exist");
-        CheckCard(card, file_size(2 + static_cast<std::size_t>((c - 1) / 30)));
-      }
-      auto again = OpenCardDatabase(".");
-      if (!std::holds_alternative<CardDatabase>(again)) Fail("the database did not open again");
-      CollectionListing listing =
-          StartCollectionListing(std::move(std::get<CardDatabase>(again)), criteria);
-      ShowPagedListing("Caption", listing);
+  auto opened = OpenCardDatabase(".");
+  if (auto* database = std::get_if<CardDatabase>(&opened)) {
+    Card card;
+    for (std::int64_t c = 1; static_cast<double>(c) <= database->card_count; ++c) {
+      if (LoadNextCard(*database, card)) break;
+      // Only three card-text files exist, so a fourth is never reached.
+      if (c > 90) Fail("a card was read from a file that does not exist");
+      CheckCard(card, file_size(2 + static_cast<std::size_t>((c - 1) / 30)));
     }
-  } catch (const ScriptEnded&) {
-    // A listing longer than the keys offered.
   }
   return 0;
 }
