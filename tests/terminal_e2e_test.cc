@@ -82,11 +82,12 @@ class TerminalEndToEndTest : public EndToEndTest {
 TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
   Start(DudCollection(1), Terminal(20, 60));
   ASSERT_TRUE(
-      WaitForRowText(program_, 1, "Starsift needs a terminal of at least 80 × 25; this one is"))
+      WaitForRowText(program_, 1, "Starsift needs a terminal of at least 80 × 24; this one is"))
       << ScreenDump(program_);
   // The notice's second row may still be on its way.
-  WaitForRowText(program_, 2, "60 × 20 ");
-  EXPECT_EQ(ScreenRowText(program_, 2).find("60 × 20 "), 0u) << ScreenDump(program_);
+  const char second_row[] = "60 × 20. Enlarge the window, or press Ctrl-C to leave. ";
+  WaitForRowText(program_, 2, second_row);
+  EXPECT_EQ(ScreenRowText(program_, 2).find(second_row), 0u) << ScreenDump(program_);
   EXPECT_FALSE(ScreenHasText(program_, kTitle));
 
   ResizeTerminal(program_, 25, 80);
@@ -111,17 +112,24 @@ TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
   EXPECT_FALSE(ScreenHasText(program_, kTitle));
 }
 
-TEST_F(TerminalEndToEndTest, KeysTypedWhileTooSmallWaitForTheScreen) {
-  Start(DudCollection(1), Terminal(24, 80));
-  ASSERT_TRUE(WaitForText(program_, "this one is 80 × 24")) << ScreenDump(program_);
+TEST_F(TerminalEndToEndTest, KeysTypedWhileTheNoticeStandsAreRefused) {
+  Start(DudCollection(1), Terminal(20, 80));
+  ASSERT_TRUE(WaitForText(program_, "this one is 80 × 20")) << ScreenDump(program_);
   // "c" cancels the dialog, and on the results screen it ends the final wait: either
-  // way it ends the program, but only once the program can be seen.
+  // way it would end the program. Typed blind, each is refused with a beep and dropped.
   SendText(program_, "c");
-  PumpFor(program_, 300);
-  EXPECT_FALSE(program_.exited) << ScreenDump(program_);
+  ASSERT_TRUE(WaitUntil(program_, [&] { return program_.bells == 1; })) << program_.bells;
+  SendText(program_, "cc");
+  ASSERT_TRUE(WaitUntil(program_, [&] { return program_.bells == 3; })) << program_.bells;
   EXPECT_TRUE(ScreenHasText(program_, "needs a terminal"));
 
+  // Enlarged, the program goes on as if nothing was typed, and takes keys from now on.
   ResizeTerminal(program_, 25, 80);
+  ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+  PumpFor(program_, 300);
+  EXPECT_FALSE(program_.exited) << ScreenDump(program_);
+  EXPECT_EQ(program_.bells, 3);
+  SendText(program_, "c");
   EXPECT_EQ(WaitForExit(program_), 0) << ScreenDump(program_);
 }
 
