@@ -104,7 +104,8 @@ TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
       << ScreenDump(program_);
   EXPECT_EQ(ScreenColourRuns(program_, 25, 1, 80), "1-80: 15/4");
   EXPECT_EQ(ScreenRowText(program_, 1).substr(0, first_row.size()), first_row);
-  EXPECT_EQ(ScreenRowText(program_, 26), std::string(100, ' '));
+  // Below the screen, only the key hints on row 26.
+  EXPECT_EQ(ScreenRowText(program_, 27), std::string(100, ' '));
 
   // Smaller again by one column: the notice is back.
   ResizeTerminal(program_, 25, 79);
