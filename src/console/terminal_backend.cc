@@ -119,8 +119,10 @@ void SetUpColours() {
   for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight}) {
     if (most < depth) continue;
     // Pair 0 cannot be set; at eight colours it must be white on black so that all 64
-    // combinations fit in the 63 free pairs.
+    // combinations fit in the 63 free pairs. With sixteen, the screen leaves it free to
+    // be the terminal's own colours, which the notice and the key hints are shown in.
     if (depth == ColourDepth::kEight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (depth == ColourDepth::kSixteen) use_default_colors();
     bool ok = true;
     for (short pair = 1; ok && pair <= HighestPair(depth); ++pair) {
       const PairColours colours = ColoursOfPair(pair, depth);
@@ -309,7 +311,8 @@ void HoldKey(const std::string& key) {
 }
 
 void DefineExtraKeys() {
-  // Home and End as terminals send them when TERM names another kind of terminal.
+  // Home, End, PgUp and PgDn as terminals send them when TERM names another kind of
+  // terminal (vt100 knows none of them).
   define_key("\x1b[1~", KEY_HOME);
   define_key("\x1b[7~", KEY_HOME);
   define_key("\x1b[H", KEY_HOME);
@@ -318,6 +321,8 @@ void DefineExtraKeys() {
   define_key("\x1b[8~", KEY_END);
   define_key("\x1b[F", KEY_END);
   define_key("\x1bOF", KEY_END);
+  define_key("\x1b[5~", KEY_PPAGE);
+  define_key("\x1b[6~", KEY_NPAGE);
 }
 
 }  // namespace
