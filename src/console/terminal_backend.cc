@@ -27,6 +27,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NCURSES_WIDECHAR
@@ -183,7 +184,8 @@ bool ShowHints(const std::string& hints) {
   attrset(A_NORMAL);
   move(terminal.layout.hint_row - 1, 0);
   clrtoeol();
-  addstr(KeyHintLine(hints, terminal.utf8).c_str());
+  // Cut to the screen's width: a longer line would wrap, and on the last row scroll.
+  addstr(KeyHintLine(std::string_view(hints).substr(0, kScreenColumns), terminal.utf8).c_str());
   terminal.shown_hints = hints;
   terminal.hints_valid = true;
   return true;
