@@ -82,11 +82,12 @@ class TerminalEndToEndTest : public EndToEndTest {
 TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
   Start(DudCollection(1), Terminal(20, 60));
   ASSERT_TRUE(
-      WaitForRowText(program_, 1, "Starsift needs a terminal of at least 80 × 25; this one is"))
+      WaitForRowText(program_, 1, "Starsift needs a terminal of at least 80 × 24; this one is"))
       << ScreenDump(program_);
   // The notice's second row may still be on its way.
-  WaitForRowText(program_, 2, "60 × 20 ");
-  EXPECT_EQ(ScreenRowText(program_, 2).find("60 × 20 "), 0u) << ScreenDump(program_);
+  const char second_row[] = "60 × 20. Enlarge the window, or press Ctrl-C to leave. ";
+  WaitForRowText(program_, 2, second_row);
+  EXPECT_EQ(ScreenRowText(program_, 2).find(second_row), 0u) << ScreenDump(program_);
   EXPECT_FALSE(ScreenHasText(program_, kTitle));
 
   ResizeTerminal(program_, 25, 80);
@@ -103,7 +104,8 @@ TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
       << ScreenDump(program_);
   EXPECT_EQ(ScreenColourRuns(program_, 25, 1, 80), "1-80: 15/4");
   EXPECT_EQ(ScreenRowText(program_, 1).substr(0, first_row.size()), first_row);
-  EXPECT_EQ(ScreenRowText(program_, 26), std::string(100, ' '));
+  // Below the screen, only the key hints on row 26.
+  EXPECT_EQ(ScreenRowText(program_, 27), std::string(100, ' '));
 
   // Smaller again by one column: the notice is back.
   ResizeTerminal(program_, 25, 79);
@@ -111,17 +113,24 @@ TEST_F(TerminalEndToEndTest, SmallTerminalShowsTheNoticeUntilTheScreenFits) {
   EXPECT_FALSE(ScreenHasText(program_, kTitle));
 }
 
-TEST_F(TerminalEndToEndTest, KeysTypedWhileTooSmallWaitForTheScreen) {
-  Start(DudCollection(1), Terminal(24, 80));
-  ASSERT_TRUE(WaitForText(program_, "this one is 80 × 24")) << ScreenDump(program_);
+TEST_F(TerminalEndToEndTest, KeysTypedWhileTheNoticeStandsAreRefused) {
+  Start(DudCollection(1), Terminal(20, 80));
+  ASSERT_TRUE(WaitForText(program_, "this one is 80 × 20")) << ScreenDump(program_);
   // "c" cancels the dialog, and on the results screen it ends the final wait: either
-  // way it ends the program, but only once the program can be seen.
+  // way it would end the program. Typed blind, each is refused with a beep and dropped.
   SendText(program_, "c");
-  PumpFor(program_, 300);
-  EXPECT_FALSE(program_.exited) << ScreenDump(program_);
+  ASSERT_TRUE(WaitUntil(program_, [&] { return program_.bells == 1; })) << program_.bells;
+  SendText(program_, "cc");
+  ASSERT_TRUE(WaitUntil(program_, [&] { return program_.bells == 3; })) << program_.bells;
   EXPECT_TRUE(ScreenHasText(program_, "needs a terminal"));
 
+  // Enlarged, the program goes on as if nothing was typed, and takes keys from now on.
   ResizeTerminal(program_, 25, 80);
+  ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+  PumpFor(program_, 300);
+  EXPECT_FALSE(program_.exited) << ScreenDump(program_);
+  EXPECT_EQ(program_.bells, 3);
+  SendText(program_, "c");
   EXPECT_EQ(WaitForExit(program_), 0) << ScreenDump(program_);
 }
 
@@ -370,9 +379,26 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
       {{"--help"},
        0,
        "",
-       {usage, "card.inf", "card.ovv", "cardra.001", "  e  Equal", "  l  Less", "  g  Greater",
-        "  b  Between", "  r ", "  a ", "  o  OK", "  c  Cancel", "D U / . * - 0-9 and blank",
-        "Backspace", "Enter", "any key shows the next page"},
+       {usage,
+        "card.inf",
+        "card.ovv",
+        "cardra.001",
+        "  e  Equal",
+        "  l  Less",
+        "  g  Greater",
+        "  b  Between",
+        "  r ",
+        "  a ",
+        "  o  OK",
+        "  c  Cancel",
+        "D U / . * - 0-9 and blank",
+        "Backspace",
+        "Enter",
+        "any key shows the next page",
+        "Esc leaves the field",
+        "PgUp goes back a page and Home to the first one",
+        "80 columns by 24 rows",
+        "names the keys of the moment"},
        ""},
       {{"--bogus"},
        2,

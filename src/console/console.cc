@@ -98,6 +98,10 @@ std::string WaitKey() {
   return BackendWaitKey();
 }
 
+void ShowKeyHints(std::string_view hints) {
+  ScreenForDrawing().key_hints = hints;
+}
+
 void DiscardTypedKeys() {
   BackendDiscardKeys();
 }

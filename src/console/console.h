@@ -40,6 +40,12 @@ int CursorRow();
 // a lost terminal) ends the program from inside the wait.
 std::string WaitKey();
 
+// Names the keys that the next waits answer to, such as "o  OK \xFA c Esc  Cancel" (code
+// page 437; 0xFA is the middle dot), or none for an empty text. They are no part of the
+// 80 x 25 screen: a terminal with a row to spare below it shows them there (the first 80
+// characters), others not. Shown with the screen, at the next wait; ClearScreen leaves them.
+void ShowKeyHints(std::string_view hints);
+
 // Throws away the keys typed and not yet read.
 void DiscardTypedKeys();
 

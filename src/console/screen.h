@@ -24,6 +24,9 @@ struct Screen {
   bool pending = false;  // column 80 written: the next character or line end goes to the next row
   int foreground = 7;
   int background = 0;
+  // The keys of the moment, in code page 437 (0xFA, the middle dot, between groups): shown
+  // on the row below the screen where the terminal has one; empty for none.
+  std::string key_hints;
 };
 
 // The one screen of the program, as drawn so far: what backends show and tests read.
@@ -35,7 +38,8 @@ Screen& ScreenForDrawing();
 // Cell at row 1-25, column 1-80.
 const Cell& ScreenCell(int row, int column);
 
-// Back to the power-on state: blank light grey on black, cursor at the top left.
+// Back to the power-on state: blank light grey on black, cursor at the top left, no key
+// hints.
 void ResetScreen();
 
 // The 80 character codes of a row, as bytes.

@@ -3,8 +3,11 @@
 // The cell screen is copied to curses cell by cell, only where it changed since the last
 // show, and curses sends the difference to the terminal. Setting up the terminal is
 // recorded step by step so that every way out (normal end, exit, a stop or crash signal)
-// restores exactly what was changed. While the terminal is smaller than the screen a
-// notice stands in its place and the keys typed meanwhile are held back for later.
+// restores exactly what was changed. A terminal of 24 rows shows the screen without its
+// title bar (row 25); one with rows to spare shows the key hints just below the screen.
+// While the terminal is too small even for 24 rows a notice stands in place of the
+// screen, and keys typed meanwhile are refused with a beep: acting on them later, on keys
+// typed without seeing the screen, would surprise.
 //
 // curses never waits here: every wait sleeps in one poll() on the terminal's input and
 // the signal guard's wake-up pipe (terminal_signals.h), so an idle program does not
@@ -24,6 +27,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NCURSES_WIDECHAR
@@ -37,6 +41,7 @@
 #include "console/terminal_colours.h"
 #include "console/terminal_glyphs.h"
 #include "console/terminal_keys.h"
+#include "console/terminal_layout.h"
 #include "console/terminal_notice.h"
 #include "console/terminal_signals.h"
 #include "console/terminal_type.h"
@@ -49,9 +54,8 @@ constexpr int kEscapeByteMilliseconds = 25;
 // which makes the Escape key feel stuck).
 constexpr int kEscapeDelayMilliseconds = 25;
 constexpr std::size_t kLongestEscapeSequence = 32;
-// Keys read before the program asks for them (during a pause, or while the terminal is
-// too small), kept until then; like a PC keyboard buffer, a full one refuses further
-// keys with a beep.
+// Keys read during a pause, kept until the program asks for them; like a PC keyboard
+// buffer, a full one refuses further keys with a beep.
 constexpr std::size_t kTypedKeysLimit = 64;
 // Input reported ready this many times in a row with nothing to read means the
 // terminal is gone (its hang-up signal may be ignored, or not come at all).
@@ -65,9 +69,11 @@ struct Terminal {
   bool open = false;  // curses is set up and not yet closed
   bool utf8 = false;
   ColourDepth depth = ColourDepth::kNone;
-  bool too_small = false;
+  TerminalLayout layout;
   bool shown_valid = false;  // `shown` holds what the terminal shows of the screen
   Cell shown[kScreenRows][kScreenColumns];
+  bool hints_valid = false;  // `shown_hints` is what the hint row shows
+  std::string shown_hints;
   Clock::time_point last_shown;
   int empty_wakes = 0;
   std::deque<std::string> typed_keys;
@@ -114,8 +120,10 @@ void SetUpColours() {
   for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight}) {
     if (most < depth) continue;
     // Pair 0 cannot be set; at eight colours it must be white on black so that all 64
-    // combinations fit in the 63 free pairs.
+    // combinations fit in the 63 free pairs. With sixteen, the screen leaves it free to
+    // be the terminal's own colours, which the notice and the key hints are shown in.
     if (depth == ColourDepth::kEight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (depth == ColourDepth::kSixteen) use_default_colors();
     bool ok = true;
     for (short pair = 1; ok && pair <= HighestPair(depth); ++pair) {
       const PairColours colours = ColoursOfPair(pair, depth);
@@ -152,8 +160,8 @@ void DrawCell(int row, int column, const Cell& cell) {
           character | attributes | static_cast<chtype>(COLOR_PAIR(style.pair)));
 }
 
-bool TerminalTooSmall() {
-  return LINES < kScreenRows || COLS < kScreenColumns;
+bool TooSmall() {
+  return State().layout.screen_rows == 0;
 }
 
 void ShowSizeNotice() {
@@ -167,11 +175,27 @@ void ShowSizeNotice() {
   refresh();
 }
 
+// Rewrites the hint row, in the terminal's own colours, when the hints changed. Returns
+// whether it did.
+bool ShowHints(const std::string& hints) {
+  Terminal& terminal = State();
+  if (terminal.layout.hint_row == 0) return false;
+  if (terminal.hints_valid && terminal.shown_hints == hints) return false;
+  attrset(A_NORMAL);
+  move(terminal.layout.hint_row - 1, 0);
+  clrtoeol();
+  // Cut to the screen's width: a longer line would wrap, and on the last row scroll.
+  addstr(KeyHintLine(std::string_view(hints).substr(0, kScreenColumns), terminal.utf8).c_str());
+  terminal.shown_hints = hints;
+  terminal.hints_valid = true;
+  return true;
+}
+
 void ShowAt(const Screen& screen, Clock::time_point now) {
   Terminal& terminal = State();
-  if (!terminal.open || terminal.too_small) return;
+  if (!terminal.open || TooSmall()) return;
   bool changed = false;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= terminal.layout.screen_rows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = screen.cells[row - 1][column - 1];
       Cell& shown = terminal.shown[row - 1][column - 1];
@@ -182,23 +206,26 @@ void ShowAt(const Screen& screen, Clock::time_point now) {
     }
   }
   terminal.shown_valid = true;
+  if (ShowHints(screen.key_hints)) changed = true;
   terminal.last_shown = now;
   if (changed) refresh();
 }
 
 // The terminal changed its size: curses learns the new size, and everything is drawn
 // again from the top left, or the notice stands in while the screen does not fit.
+// Terminals move or lose their content on a resize, so nothing shown before is trusted.
 void OnResize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
   Terminal& terminal = State();
+  terminal.layout = LayoutFor(LINES, COLS);
   terminal.shown_valid = false;
-  terminal.too_small = TerminalTooSmall();
+  terminal.hints_valid = false;
   erase();
   clearok(curscr, TRUE);
-  if (terminal.too_small) {
+  if (TooSmall()) {
     ShowSizeNotice();
   } else {
     ShowAt(CurrentScreen(), Clock::now());
@@ -274,10 +301,11 @@ std::optional<std::string> ReadKeyNow() {
   return KeyFromCurses(code);
 }
 
-// Keeps a key read before the program asks for it.
+// Keeps a key read before the program asks for it; one typed while the notice stands
+// is refused.
 void HoldKey(const std::string& key) {
   Terminal& terminal = State();
-  if (terminal.typed_keys.size() < kTypedKeysLimit) {
+  if (!TooSmall() && terminal.typed_keys.size() < kTypedKeysLimit) {
     terminal.typed_keys.push_back(key);
   } else {
     beep();
@@ -285,7 +313,8 @@ void HoldKey(const std::string& key) {
 }
 
 void DefineExtraKeys() {
-  // Home and End as terminals send them when TERM names another kind of terminal.
+  // Home, End, PgUp and PgDn as terminals send them when TERM names another kind of
+  // terminal (vt100 knows none of them).
   define_key("\x1b[1~", KEY_HOME);
   define_key("\x1b[7~", KEY_HOME);
   define_key("\x1b[H", KEY_HOME);
@@ -294,6 +323,8 @@ void DefineExtraKeys() {
   define_key("\x1b[8~", KEY_END);
   define_key("\x1b[F", KEY_END);
   define_key("\x1bOF", KEY_END);
+  define_key("\x1b[5~", KEY_PPAGE);
+  define_key("\x1b[6~", KEY_NPAGE);
 }
 
 }  // namespace
@@ -336,8 +367,9 @@ void BackendOpen() {
   DefineExtraKeys();
   SetUpColours();
   terminal.shown_valid = false;
-  terminal.too_small = TerminalTooSmall();
-  if (terminal.too_small) ShowSizeNotice();
+  terminal.hints_valid = false;
+  terminal.layout = LayoutFor(LINES, COLS);
+  if (TooSmall()) ShowSizeNotice();
 }
 
 void BackendShow(const Screen& screen) {
@@ -350,7 +382,7 @@ std::string BackendWaitKey() {
   for (;;) {
     ActOnSignals();
     if (!terminal.open) return std::string();
-    if (!terminal.too_small && !terminal.typed_keys.empty()) {
+    if (!TooSmall() && !terminal.typed_keys.empty()) {
       std::string key = terminal.typed_keys.front();
       terminal.typed_keys.pop_front();
       return key;
@@ -358,9 +390,9 @@ std::string BackendWaitKey() {
     if (const std::optional<std::string> key = ReadKeyNow()) {
       input_readable = false;
       if (key->empty()) continue;
-      if (!terminal.too_small) return *key;
-      // The program must not act on keys while it cannot be seen: hold them back.
-      HoldKey(*key);
+      if (!TooSmall()) return *key;
+      // The program must not act on keys while it cannot be seen.
+      beep();
       continue;
     }
     if (input_readable) NoteEmptyWake();
@@ -385,7 +417,8 @@ void BackendPause(int milliseconds) {
   bool input_readable = false;
   for (;;) {
     ActOnSignals();
-    // Keys typed meanwhile are read and kept for later, so that the pause sleeps on.
+    // Keys typed meanwhile are read and kept for later (refused while the notice
+    // stands), so that the pause sleeps on.
     bool read = false;
     while (const std::optional<std::string> key = ReadKeyNow()) {
       read = true;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "console/screen.h"
+#include "console/terminal_layout.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ std::size_t PrefixBytes(std::string_view text, std::size_t count) {
 std::string SizeNotice(int columns, int rows, bool utf8) {
   const std::string times = utf8 ? " \u00D7 " : " x ";
   return "Starsift needs a terminal of at least " + std::to_string(kScreenColumns) + times +
-         std::to_string(kScreenRows) + "; this one is " + std::to_string(columns) + times +
-         std::to_string(rows);
+         std::to_string(kLeastTerminalRows) + "; this one is " + std::to_string(columns) + times +
+         std::to_string(rows) + ". Enlarge the window, or press Ctrl-C to leave.";
 }
 
 std::vector<std::string> WrapWords(std::string_view text, int width, int max_lines) {

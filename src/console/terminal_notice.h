@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// "Starsift needs a terminal of at least 80 × 25; this one is W × H", as UTF-8, with
-// "x" for the multiplication sign where the terminal cannot show it.
+// "Starsift needs a terminal of at least 80 × 24; this one is W × H. Enlarge the window,
+// or press Ctrl-C to leave.", as UTF-8, with "x" for the multiplication sign where the
+// terminal cannot show it.
 std::string SizeNotice(int columns, int rows, bool utf8);
 
 // The text broken at blanks into lines of at most `width` characters (UTF-8 sequences

@@ -9,11 +9,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(TerminalNoticeTest, NamesBothSizes) {
+TEST(TerminalNoticeTest, NamesBothSizesAndTheWaysOn) {
   EXPECT_EQ(SizeNotice(60, 20, true),
-            "Starsift needs a terminal of at least 80 \u00D7 25; this one is 60 \u00D7 20");
+            "Starsift needs a terminal of at least 80 \u00D7 24; this one is 60 \u00D7 20. "
+            "Enlarge the window, or press Ctrl-C to leave.");
   EXPECT_EQ(SizeNotice(79, 25, false),
-            "Starsift needs a terminal of at least 80 x 25; this one is 79 x 25");
+            "Starsift needs a terminal of at least 80 x 24; this one is 79 x 25. "
+            "Enlarge the window, or press Ctrl-C to leave.");
 }
 
 TEST(TerminalNoticeTest, WrapsAtBlanksToTheWidth) {
@@ -43,8 +45,8 @@ TEST(TerminalNoticeTest, WrapsAtBlanksToTheWidth) {
 
 TEST(TerminalNoticeTest, TheNoticeFitsA60ColumnTerminal) {
   const Lines lines = WrapWords(SizeNotice(60, 20, true), 60, 20);
-  EXPECT_EQ(lines, (Lines{"Starsift needs a terminal of at least 80 \u00D7 25; this one is",
-                          "60 \u00D7 20"}));
+  EXPECT_EQ(lines, (Lines{"Starsift needs a terminal of at least 80 \u00D7 24; this one is",
+                          "60 \u00D7 20. Enlarge the window, or press Ctrl-C to leave."}));
 }
 
 }  // namespace

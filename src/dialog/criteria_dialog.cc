@@ -1,5 +1,6 @@
 #include "dialog/criteria_dialog.h"
 
+#include <string_view>
 #include <utility>
 
 #include "common/numeric_value.h"
@@ -11,6 +12,9 @@
 namespace {
 
 const Text kEscape = "\x1b";
+// The dialog's keys, for the hint row below the screen (0xFA is the middle dot).
+constexpr std::string_view kDialogHints =
+    "e l g b  boxes \xFA r a  ratings \xFA o  OK \xFA c Esc  Cancel";
 
 void SetFlag(int& flag, int value, int row_offset) {
   flag = value;
@@ -69,11 +73,18 @@ void EditBetweenBounds(DialogState& state) {
 std::optional<SearchChoice> RunCriteriaDialog() {
   DialogState state;
   DrawCriteriaDialog(state);
-  for (Text key = WaitKey(); key != "c" && key != kEscape; key = WaitKey()) {
-    if (key == "o") return AcceptCriteria(state);
+  for (;;) {
+    // Again after each key: a rating field shows hints of its own.
+    ShowKeyHints(kDialogHints);
+    const Text key = WaitKey();
+    if (key == "c" || key == kEscape) return std::nullopt;
+    if (key == "o") {
+      // No key answers during the search that follows.
+      ShowKeyHints("");
+      return AcceptCriteria(state);
+    }
     ActOnDialogKey(state, key);
   }
-  return std::nullopt;
 }
 
 void ActOnDialogKey(DialogState& state, const Text& key) {

@@ -284,6 +284,23 @@ TEST_F(CriteriaDialogTest, CancelReturnsNothingAndLeavesTheDialogShown) {
   }
 }
 
+TEST_F(CriteriaDialogTest, HintsFollowTheDialogIntoEachFieldAndBack) {
+  ScriptKeepShownScreens();
+  // "r" and Esc, "a" with a low bound accepted and the high one left, then OK.
+  const DialogRun run =
+      Run("r\x1b"
+          "a*\r\x1b"
+          "o");
+  ASSERT_EQ(run.outcome, Outcome::Accepted);
+  const std::string dialog = "e l g b  boxes \xFA r a  ratings \xFA o  OK \xFA c Esc  Cancel";
+  const std::string field = "Enter  accept \xFA Backspace  erase \xFA Esc  leave the field";
+  std::vector<std::string> hints;
+  for (const Screen& screen : ScriptedShownScreens()) hints.push_back(screen.key_hints);
+  EXPECT_EQ(hints, (std::vector<std::string>{dialog, field, dialog, field, field, field, dialog}));
+  // No key answers during the search after OK.
+  EXPECT_EQ(CurrentScreen().key_hints, "");
+}
+
 TEST_F(CriteriaDialogTest, AcceptCriteriaConvertsEveryFieldAndCaptionsTheChoice) {
   const struct {
     const char* name;

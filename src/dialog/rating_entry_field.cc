@@ -13,6 +13,9 @@ constexpr char kCursorMark = '\xDB';  // full block
 const Text kEnter = "\r";
 const Text kBackspace = "\b";
 const Text kEscape = "\x1b";
+// The field's keys, for the hint row below the screen (0xFA is the middle dot).
+constexpr std::string_view kFieldHints =
+    "Enter  accept \xFA Backspace  erase \xFA Esc  leave the field";
 
 bool IsAcceptedCharacter(const Text& key) {
   return key.size() == 1 && IsRatingFieldCharacter(key[0]);
@@ -24,6 +27,7 @@ std::optional<Text> EditRatingField(Text text, CellPosition first_cell) {
   const auto [row, column] = first_cell;
   const Text given = text;
   SetColours(kEditingColours);
+  ShowKeyHints(kFieldHints);
   Text key;
   while (key != kEnter) {
     MoveCursor(row, column);

@@ -1,6 +1,7 @@
 #include "report/paged_listing.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -19,6 +20,12 @@ constexpr std::size_t kPagesPerSpot = 32;
 constexpr char kEscape[] = "\x1b";
 constexpr int kHomeScanCode = 71;
 constexpr int kPageUpScanCode = 73;
+
+// The keys of each wait, for the hint row below the screen (0xFA is the middle dot).
+constexpr std::string_view kPageBreakHints =
+    "any key  next page \xFA PgUp Home  back \xFA Esc  leave";
+constexpr std::string_view kFinalWaitHints =
+    "end of the listing \xFA any key  leave \xFA PgUp Home  back";
 
 // The listing positioned at the start of page `page`, with its header drawn.
 std::optional<CardFailure> GoToPage(std::string_view caption, CollectionListing& listing,
@@ -63,11 +70,14 @@ std::optional<CardFailure> ShowPagedListing(std::string_view caption, Collection
       ++pages_begun;
     }
 
+    ShowKeyHints(ended ? kFinalWaitHints : kPageBreakHints);
     Text key = WaitKey();
     while ((key == page_up || key == home) && page == 0) {
       RefusalTone();
       key = WaitKey();
     }
+    // None while the next page is read, nor for a fatal error stop on the way.
+    ShowKeyHints("");
     if (key == kEscape) return std::nullopt;
     if (key == page_up || key == home) {
       page = key == home ? 0 : page - 1;

@@ -204,6 +204,28 @@ TEST_F(PagedListingTest, LongLinesNearTheEndOfThePage) {
   }
 }
 
+// The hints of each wait that was shown, in order.
+std::vector<std::string> ShownHints() {
+  std::vector<std::string> hints;
+  for (const Screen& screen : ScriptedShownScreens()) hints.push_back(screen.key_hints);
+  return hints;
+}
+
+TEST_F(PagedListingTest, EachWaitNamesItsKeysAndNoneRemainWhenTheListingEnds) {
+  // A full first page and a second one on which the listing ends.
+  WriteCards({OneBlock(17), OneBlock(3)});
+  ScriptReset();
+  ScriptKeepShownScreens();
+  for (const Text& key : {kPageUp, Text("x"), kPageUp, Text("x"), Text("z")}) ScriptKey(key);
+  EXPECT_EQ(Show(), "ended");
+  const std::string page_break = "any key  next page \xFA PgUp Home  back \xFA Esc  leave";
+  const std::string final_wait = "end of the listing \xFA any key  leave \xFA PgUp Home  back";
+  // The refused PgUp waits again with the same hints.
+  EXPECT_EQ(ShownHints(),
+            (std::vector<std::string>{page_break, page_break, final_wait, page_break, final_wait}));
+  EXPECT_EQ(CurrentScreen().key_hints, "");
+}
+
 // Seventy pages, one entry each, over three card-text files; every eighth entry begins
 // with two short lines so that pages also begin inside entries.
 class PagingBackTest : public PagedListingTest {
