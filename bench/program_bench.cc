@@ -59,6 +59,8 @@ constexpr int kSampledPages = 60;
 constexpr std::size_t kLongLineBytes = 100u * 1024 * 1024;
 constexpr std::size_t kManyLines = 4000000;
 constexpr long kMemoryTargetKilobytes = 8 * 1024;
+// What the lines of one card may take in memory before the reader stops with "Out of memory".
+constexpr long kCardLinesKilobytes = 16 * 1024;
 
 // Keys of the two searches (see the top of the file), and a key for the waits.
 constexpr std::string_view kNoMatchSearch = "o";
@@ -581,8 +583,12 @@ void BenchManyLines(const std::filesystem::path& directory) {
     const RunFigures figures = RunToEnd(place, kNoMatchSearch);
     std::printf("  %-28s %s in %.0f ms\n", c.what, figures.ended ? "ended" : "DID NOT END",
                 figures.milliseconds);
-    Target(figures.ended && figures.peak_kilobytes < kMemoryTargetKilobytes,
-           std::string("peak memory (VmHWM) under 8 MB, empty lines ") + c.what + ": " +
+    // Titles cost nothing; one card's lines may take their 16 MiB before "Out of memory".
+    const long limit =
+        c.card_lines > 0 ? kMemoryTargetKilobytes + kCardLinesKilobytes : kMemoryTargetKilobytes;
+    Target(figures.ended && figures.peak_kilobytes < limit,
+           "peak memory (VmHWM) under " + Format("%.0f MB", static_cast<double>(limit) / 1024) +
+               ", empty lines " + c.what + ": " +
                Format("%.2f MB", static_cast<double>(figures.peak_kilobytes) / 1024));
   }
 }

@@ -32,13 +32,6 @@ CardFailure TooLarge(const CardFile& file, std::int64_t c) {
                      CardPlace(c) + " within 16 MiB of memory"};
 }
 
-// Moves a line's bytes out of the file's block into the card's own text.
-void CopyOut(Card& card, BlockLine& span) {
-  if (span.data == nullptr) return;
-  card.text.append(span.data, span.length);
-  span.data = nullptr;
-}
-
 // Names what should have been where a read failed, for the diagnosis.
 std::optional<CardFailure> Expecting(std::optional<CardFailure> failure, std::string what) {
   if (failure) failure->expected = std::move(what);
@@ -109,7 +102,7 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   card.number = c;
   card.lines.clear();
   card.text.clear();
-  card.spans.clear();
+  card.copied.clear();
   card.line_count = 0;
   if (auto failure = ReadTextLine(database.titles, card.title)) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
@@ -126,38 +119,46 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   }
   const auto wanted = static_cast<std::size_t>(
       std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(card.line_count))));
+  std::vector<std::string_view>& lines = card.lines;
   std::size_t used = 0;
   std::size_t in_block_from = 0;  // the lines from here on are views into the block
-  while (card.spans.size() < wanted) {
-    const std::size_t first = card.spans.size();
-    TakeBlockLines(file, wanted - first, card.spans);
-    for (std::size_t k = first; k < card.spans.size(); ++k) {
-      used += LineCost(card.spans[k].length);
+  bool any_copied = false;
+  while (lines.size() < wanted) {
+    const std::size_t first = lines.size();
+    TakeBlockLines(file, wanted - first, lines);
+    for (std::size_t k = first; k < lines.size(); ++k) {
+      used += LineCost(lines[k].size());
       if (used > kCardMemoryBudget) return TooLarge(file, c);
     }
-    if (card.spans.size() == wanted) break;
+    if (any_copied) card.copied.resize(lines.size(), false);
+    if (lines.size() == wanted) break;
     // The next line needs the careful rules, which may read the next block: the lines
-    // still in this block are copied out first.
-    for (std::size_t k = in_block_from; k < card.spans.size(); ++k) CopyOut(card, card.spans[k]);
+    // still in this block are copied out first. Their views are made good at the end.
+    if (!any_copied) card.copied.assign(lines.size(), false);
+    any_copied = true;
+    for (std::size_t k = in_block_from; k < lines.size(); ++k) {
+      card.text.append(lines[k]);
+      card.copied[k] = true;
+    }
     const std::size_t start = card.text.size();
-    const std::int64_t j = static_cast<std::int64_t>(card.spans.size()) + 1;
+    const std::int64_t j = static_cast<std::int64_t>(lines.size()) + 1;
     if (auto failure = AppendTextLine(file, card.text)) {
       return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
     }
-    card.spans.push_back(BlockLine{nullptr, card.text.size() - start});
-    in_block_from = card.spans.size();
+    lines.emplace_back(card.text.data() + start, card.text.size() - start);
+    card.copied.push_back(true);
+    in_block_from = lines.size();
     used += LineCost(card.text.size() - start);
     if (used > kCardMemoryBudget) return TooLarge(file, c);
   }
-  // The views are made once the copied text has stopped moving.
-  card.lines.reserve(card.spans.size());
-  std::size_t copied = 0;
-  for (const BlockLine& span : card.spans) {
-    if (span.data != nullptr) {
-      card.lines.emplace_back(span.data, span.length);
-    } else {
-      card.lines.emplace_back(card.text.data() + copied, span.length);
-      copied += span.length;
+  // The copied lines stand in `text` one after another, in order; their views are made
+  // once the text has stopped moving.
+  if (any_copied) {
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (!card.copied[k]) continue;
+      lines[k] = std::string_view(card.text.data() + offset, lines[k].size());
+      offset += lines[k].size();
     }
   }
   return std::nullopt;

@@ -38,7 +38,7 @@ struct Card {
   float line_count = 0;
   std::vector<std::string_view> lines;  // line j of the card is lines[j - 1]
   Text text;                            // lines copied out of the file, one after another
-  std::vector<BlockLine> spans;         // while loading: data null for a line in `text` (offset)
+  std::vector<bool> copied;             // which lines stand in `text` (empty when none does)
 };
 
 // Where the reader stands between two cards, to come back to.

@@ -302,7 +302,8 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
   return std::nullopt;
 }
 
-std::size_t TakeBlockLines(CardFile& file, std::size_t wanted, std::vector<BlockLine>& lines) {
+std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
+                           std::vector<std::string_view>& lines) {
   const unsigned char* const buffer = file.buffer.get();
   const unsigned char* const end = buffer + file.length;
   std::size_t taken = 0;
@@ -332,7 +333,7 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted, std::vector<Block
     }
     const auto length = static_cast<std::size_t>(at - start);
     if (end - at < 2 || at[0] != kCr || at[1] != kLf || length > kMaxTextLength) break;
-    lines.push_back(BlockLine{reinterpret_cast<const char*>(start), length});
+    lines.emplace_back(reinterpret_cast<const char*>(start), length);
     file.position += length + 2;
     ++file.line_number;
     file.after_cr = false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -85,18 +86,13 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot);
 // At the end of the file before the line's first byte: "Input past end of file".
 std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text);
 
-// A line that stands whole in the block read last: its bytes there, valid until the
-// next read from the file.
-struct BlockLine {
-  const char* data;
-  std::size_t length;
-};
-
 // Takes, without copying, up to `wanted` lines that stand whole in the block read last and
 // need nothing of the careful rules: plain bytes (no NUL, LF, CR or Ctrl-Z), at most
-// kMaxTextLength of them, ended by CR LF. Appends them to `lines` and returns how many
-// were taken; stops before the first line that is not such a line, for AppendTextLine.
-std::size_t TakeBlockLines(CardFile& file, std::size_t wanted, std::vector<BlockLine>& lines);
+// kMaxTextLength of them, ended by CR LF. Appends views of them (valid until the next read
+// from the file) to `lines` and returns how many were taken; stops before the first line
+// that is not such a line, for AppendTextLine.
+std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
+                           std::vector<std::string_view>& lines);
 
 // AppendTextLine into an emptied text.
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line);

@@ -129,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Text line;
       // Every other line read is first offered to the block reader, which takes it only
       // when the careful rules would read it the same.
-      std::vector<BlockLine> taken;
+      std::vector<std::string_view> taken;
       if (reads % 2 == 0 && TakeBlockLines(file, 1, taken) == 1) {
-        line.assign(taken[0].data, taken[0].length);
+        line.assign(taken[0]);
       } else {
         failure = ReadTextLine(file, line);
       }
