@@ -321,15 +321,15 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
           continue;
         }
         at += __builtin_ctzll(low);
-      }
+      } else
 #endif
-      while (at < end && at[0] > kCtrlZ) ++at;
-      // A tab or another control byte is plain text; look on past it.
-      if (at < end && kPlainTextByte[at[0]]) {
-        ++at;
-        continue;
+      {
+        while (at < end && at[0] > kCtrlZ) ++at;
+        if (at == end) break;
       }
-      break;
+      // A tab or another control byte is plain text; look on past it.
+      if (at[0] == kCr || !kPlainTextByte[at[0]]) break;
+      ++at;
     }
     const auto length = static_cast<std::size_t>(at - start);
     if (end - at < 2 || at[0] != kCr || at[1] != kLf || length > kMaxTextLength) break;
