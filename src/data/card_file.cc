@@ -111,6 +111,19 @@ inline std::uint64_t LowBytes(const unsigned char* at) {
 }
 #endif
 
+// Bit i set when byte i of the (up to) 64 from `at` before `end` is below 27.
+inline std::uint64_t LowBytesUpTo(const unsigned char* at, const unsigned char* end) {
+#if defined(__SSE2__)
+  if (end - at >= 64) return LowBytes(at);
+#endif
+  std::uint64_t low = 0;
+  const auto count = std::min<std::ptrdiff_t>(end - at, 64);
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    if (at[i] <= kCtrlZ) low |= std::uint64_t{1} << i;
+  }
+  return low;
+}
+
 // Takes the run of plain bytes at the read position into the text in one piece, as far
 // as the line has room (`kept` bytes of it are already in the text). Most of a file is
 // such runs, so lines are not read byte by byte. Returns whether any byte was taken.
@@ -306,39 +319,34 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines) {
   const unsigned char* const buffer = file.buffer.get();
   const unsigned char* const end = buffer + file.length;
+  const unsigned char* line_start = buffer + file.position;
   std::size_t taken = 0;
-  while (taken < wanted) {
-    const unsigned char* const start = buffer + file.position;
-    const unsigned char* at = start;
-    for (;;) {
-#if defined(__SSE2__)
-      // Sixty-four bytes at once: a line of card text nearly always ends within them, so
-      // finding its end costs no mispredicted branch whatever its length.
-      if (end - at >= 64) {
-        const std::uint64_t low = LowBytes(at);
-        if (low == 0) {
-          at += 64;
-          continue;
-        }
-        at += __builtin_ctzll(low);
-      } else
-#endif
-      {
-        while (at < end && at[0] > kCtrlZ) ++at;
-        if (at == end) break;
+  // The block is looked at 64 bytes at a time, and within them only at the bytes below
+  // 27: in card text nearly all of those are the CR and LF of a line end.
+  for (const unsigned char* chunk = line_start; taken < wanted && chunk < end; chunk += 64) {
+    std::uint64_t low = LowBytesUpTo(chunk, end);
+    bool stop = false;
+    for (; low != 0; low &= low - 1) {
+      const unsigned char* const at = chunk + __builtin_ctzll(low);
+      if (at < line_start) continue;        // the LF of a CR LF already taken
+      if (kPlainTextByte[at[0]]) continue;  // a tab or another control byte is text
+      const auto length = static_cast<std::size_t>(at - line_start);
+      if (at[0] != kCr || end - at < 2 || at[1] != kLf || length > kMaxTextLength) {
+        stop = true;
+        break;
       }
-      // A tab or another control byte is plain text; look on past it.
-      if (at[0] == kCr || !kPlainTextByte[at[0]]) break;
-      ++at;
+      lines.emplace_back(reinterpret_cast<const char*>(line_start), length);
+      line_start = at + 2;
+      ++file.line_number;
+      if (++taken == wanted) {
+        stop = true;
+        break;
+      }
     }
-    const auto length = static_cast<std::size_t>(at - start);
-    if (end - at < 2 || at[0] != kCr || at[1] != kLf || length > kMaxTextLength) break;
-    lines.emplace_back(reinterpret_cast<const char*>(start), length);
-    file.position += length + 2;
-    ++file.line_number;
-    file.after_cr = false;
-    ++taken;
+    if (stop) break;
   }
+  if (taken > 0) file.after_cr = false;
+  file.position = static_cast<std::size_t>(line_start - buffer);
   return taken;
 }
 
