@@ -51,6 +51,13 @@ double ParseDecimal(const char* clean) {
 }  // namespace
 
 double NumericValue(std::string_view text) {
+  // The usual count line: a few digits and nothing else.
+  if (!text.empty() && text.size() <= kExactDigits) {
+    std::int64_t whole = 0;
+    std::size_t k = 0;
+    while (k < text.size() && IsDigit(text[k])) whole = whole * 10 + (text[k++] - '0');
+    if (k == text.size()) return static_cast<double>(whole);
+  }
   std::size_t i = NextKept(text, 0);
   if (i == text.size()) return 0;
   if (text[i] == '&') {

@@ -16,7 +16,12 @@ constexpr std::size_t kFractionLength = 3;  // "1/2", "1/4", "3/4"
 bool NeedsFractionSpace(std::string_view text) {
   if (text.size() < kFractionLength) return false;
   const char last = text.back();
-  return (last == '2' || last == '4') && text.find(' ') == std::string_view::npos;
+  if (last != '2' && last != '4') return false;
+  // Rating texts are short: a plain loop beats a call to search them.
+  for (const char c : text) {
+    if (c == ' ') return false;
+  }
+  return true;
 }
 
 // The fraction that a text ends in, or 0 when it ends in none.
