@@ -15,19 +15,6 @@ namespace {
 
 constexpr std::string_view kRatingPrefix = "Rating: ";
 
-void AppendGlyph(std::string& out, char32_t glyph) {
-  if (glyph < 0x80) {
-    out.push_back(static_cast<char>(glyph));
-  } else if (glyph < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
-    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-  }
-}
-
 // Printable ASCII is its own glyph, and most of a card file is just that.
 inline bool IsOwnGlyph(unsigned char byte) {
   return byte >= 0x20 && byte < 0x7F;
@@ -76,7 +63,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(glyph));
       out += escape;
     } else {
-      AppendGlyph(out, glyph);
+      AppendUtf8(out, glyph);
     }
     i = run + 1;
   }
@@ -101,7 +88,7 @@ void AppendCp437AsUtf8(std::string& out, std::string_view text) {
     const std::size_t run = i + OwnGlyphRun(text.substr(i));
     out.append(text.data() + i, run - i);
     if (run == text.size()) break;
-    AppendGlyph(out, Cp437Glyph(static_cast<unsigned char>(text[run])));
+    AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(text[run])));
     i = run + 1;
   }
 }

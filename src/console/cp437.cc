@@ -44,21 +44,22 @@ char32_t Cp437Glyph(unsigned char code) {
   return kGlyphs[code];
 }
 
+void AppendUtf8(std::string& out, char32_t glyph) {
+  if (glyph < 0x80) {
+    out.push_back(static_cast<char>(glyph));
+  } else if (glyph < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
+    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
-  for (char c : text) {
-    const char32_t glyph = kGlyphs[static_cast<unsigned char>(c)];
-    if (glyph < 0x80) {
-      utf8.push_back(static_cast<char>(glyph));
-    } else if (glyph < 0x800) {
-      utf8.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
-      utf8.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-    } else {
-      utf8.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
-      utf8.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
-      utf8.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-    }
-  }
+  for (char c : text) AppendUtf8(utf8, kGlyphs[static_cast<unsigned char>(c)]);
   return utf8;
 }

@@ -7,5 +7,8 @@
 // The Unicode code point shown for a code page 437 byte (0 is a blank).
 char32_t Cp437Glyph(unsigned char code);
 
+// Appends a glyph (a code point below 0x10000, as every glyph is) in UTF-8.
+void AppendUtf8(std::string& out, char32_t glyph);
+
 // A code page 437 text as UTF-8, glyph for glyph.
 std::string Cp437ToUtf8(std::string_view text);

@@ -6,12 +6,10 @@
 // failure) without touching memory it does not own, and every text it holds must fit a
 // text's length. The memory limit of the fuzzer catches anything sized from a count in
 // the files.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,11 +17,9 @@
 
 #include "common/rounding.h"
 #include "data/card_database.h"
+#include "data/card_files_fuzz_input.h"
 
 namespace {
-
-constexpr const char* kFileNames[] = {"card.inf", "card.ovv", "cardra.001", "cardra.002",
-                                      "cardra.003"};
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -42,24 +38,12 @@ void CheckCard(const Card& card, std::size_t file_size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/starsift-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  EnterFuzzScratchFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> files(1);
-  for (std::size_t at = 0; at < size; ++at) {
-    if (data[at] == 0xFF && files.size() < std::size(kFileNames)) {
-      files.emplace_back();
-    } else {
-      files.back().push_back(static_cast<char>(data[at]));
-    }
-  }
-  for (std::size_t f = 0; f < std::size(kFileNames); ++f) {
-    unlink(kFileNames[f]);
-    if (f < files.size()) std::ofstream(kFileNames[f], std::ios::binary) << files[f];
-  }
+  const std::vector<std::string> files = WriteCardFiles(data, size);
   const auto file_size = [&files](std::size_t f) { return f < files.size() ? files[f].size() : 0; };
 
   auto opened = OpenCardDatabase(".");

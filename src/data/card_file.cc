@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "common/numeric_value.h"
@@ -90,14 +89,6 @@ constexpr auto kPlainTextByte = [] {
   return plain;
 }();
 
-// Whether any of the eight bytes of a word is below 27, so that it may be NUL, LF, CR or
-// Ctrl-Z; text bytes are almost all above.
-inline bool MayHoldSpecial(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  return ((word - kOnes * 27) & ~word & kHighBits) != 0;
-}
-
 #if defined(__SSE2__)
 // Bit i set when byte i of the 64 at `at` is below 27, so that it may be special.
 inline std::uint64_t LowBytes(const unsigned char* at) {
@@ -132,27 +123,15 @@ bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept) {
   const unsigned char* start = file.buffer.get() + file.position;
   const unsigned char* end = file.buffer.get() + file.length;
   const unsigned char* run_end = start;
-  for (;;) {
-#if defined(__SSE2__)
-    // Sixteen bytes at a time up to the first byte below 27, which may be special.
-    const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
-    while (end - run_end >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run_end));
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
-      const int mask = _mm_movemask_epi8(low);
-      if (mask != 0) {
-        run_end += __builtin_ctz(static_cast<unsigned>(mask));
-        break;
-      }
-      run_end += 16;
+  // Up to the first byte below 27 that is special; a tab or the like is plain text.
+  while (run_end < end) {
+    const std::uint64_t low = LowBytesUpTo(run_end, end);
+    if (low == 0) {
+      run_end += std::min<std::ptrdiff_t>(end - run_end, 64);
+      continue;
     }
-#endif
-    // Eight bytes at a time while none of them can be special.
-    std::uint64_t word;
-    while (end - run_end >= 8 && (std::memcpy(&word, run_end, 8), !MayHoldSpecial(word))) {
-      run_end += 8;
-    }
-    if (run_end == end || !kPlainTextByte[*run_end]) break;
+    run_end += __builtin_ctzll(low);
+    if (!kPlainTextByte[*run_end]) break;
     ++run_end;
   }
   const auto run = static_cast<std::size_t>(run_end - start);

@@ -23,6 +23,7 @@
 #include "common/numeric_value.h"
 #include "common/rounding.h"
 #include "data/card_file.h"
+#include "data/card_files_fuzz_input.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ struct Model {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/starsift-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  EnterFuzzScratchFolder();
   return 0;
 }
 

@@ -7,12 +7,10 @@
 // files the input does not reach are missing. Whatever the files hold, the listing must end
 // (normally, with a read failure, or when the keys run out) without touching memory it
 // does not own, and a page shown again must equal its first showing.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <variant>
@@ -21,13 +19,12 @@
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "data/card_database.h"
+#include "data/card_files_fuzz_input.h"
 #include "report/paged_listing.h"
 #include "report/results_header.h"
 
 namespace {
 
-constexpr const char* kFileNames[] = {"card.inf", "card.ovv", "cardra.001", "cardra.002",
-                                      "cardra.003"};
 constexpr int kKeys = 24;
 
 [[noreturn]] void Fail(const char* what) {
@@ -38,26 +35,14 @@ constexpr int kKeys = 24;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/starsift-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  EnterFuzzScratchFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint32_t choice = data[0] * 0x01010101u;
-  std::vector<std::string> files(1);
-  for (std::size_t at = 1; at < size; ++at) {
-    if (data[at] == 0xFF && files.size() < std::size(kFileNames)) {
-      files.emplace_back();
-    } else {
-      files.back().push_back(static_cast<char>(data[at]));
-    }
-  }
-  for (std::size_t f = 0; f < std::size(kFileNames); ++f) {
-    unlink(kFileNames[f]);
-    if (f < files.size()) std::ofstream(kFileNames[f], std::ios::binary) << files[f];
-  }
+  WriteCardFiles(data + 1, size - 1);
 
   ScriptReset();
   ScriptKeepShownScreens();
