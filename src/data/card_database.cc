@@ -23,6 +23,13 @@ std::size_t LineCost(std::size_t length) {
   return kLineBookkeeping + (length > 15 ? length + 1 : 0);
 }
 
+// The number of the card-text file that holds the collection's last card: the files
+// worth reading ahead end there.
+std::int64_t LastFileNumber(float card_count) {
+  const std::int64_t last_card = FloorToWhole(static_cast<double>(card_count));
+  return last_card < 1 ? 1 : (last_card - 1) / kCardsPerFile + 1;
+}
+
 std::string CardPlace(std::int64_t c) {
   return "card " + std::to_string(c);
 }
@@ -84,6 +91,7 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
   auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
   database.texts = std::move(std::get<CardFile>(texts));
+  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
   return database;
 }
 
@@ -93,8 +101,9 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     ++database.file_number;
     database.last_card_of_file += kCardsPerFile;
     const ReadProgress progress = database.texts.progress;
-    database.texts = CardFile();
-    auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
+    CloseInBackground(database.ahead, std::exchange(database.texts, CardFile()));
+    auto texts =
+        TakeCardTextFile(database.ahead, database.directory, database.file_number, progress);
     if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
     database.texts = std::move(std::get<CardFile>(texts));
   }
@@ -189,5 +198,7 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   database.cards_read = spot.cards_read;
   database.file_number = spot.file_number;
   database.last_card_of_file = spot.last_card_of_file;
+  database.ahead =
+      StartReadAhead(database.directory, spot.file_number + 1, LastFileNumber(database.card_count));
   return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "data/card_failure.h"
 #include "data/card_file.h"
+#include "data/card_file_read_ahead.h"
 
 constexpr int kCardsPerFile = 30;
 
@@ -25,6 +26,7 @@ struct CardDatabase {
   std::int64_t file_number = 1;
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
+  CardFileReadAhead ahead;  // the card-text files after `texts`, opened ahead
 };
 
 // One card as loaded: its title, its line count as read, and its lines as views. Most

@@ -39,6 +39,8 @@ CardFailure Failure(const CardFile& file, std::string_view message, FailureSite 
 bool Refill(CardFile& file) {
   if (file.ended || file.descriptor < 0) return false;
   file.block_offset += static_cast<std::int64_t>(file.length);
+  if (!file.buffer)
+    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
   ssize_t count;
   do {
     count = read(file.descriptor, file.buffer.get(), kCardFileBlockSize);
@@ -223,11 +225,14 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
     return Failure(file, kPathFileAccessError, kOpenAccess);
   }
   file.identity = IdentityOf(status);
-  file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
   file.progress = progress;
   file.line_number = 1;
   file.ended = false;
   return file;
+}
+
+void ReadBlockNow(CardFile& file) {
+  if (file.position == file.length) Refill(file);
 }
 
 std::optional<CardFailure> RewindCardFile(CardFile& file) {

@@ -57,17 +57,22 @@ struct CardFile {
   std::size_t position = 0;
   std::size_t length = 0;
   FileIdentity identity;
-  std::unique_ptr<unsigned char[]> buffer;
+  std::unique_ptr<unsigned char[]> buffer;  // kCardFileBlockSize bytes, or none yet
 };
 
 // Opens the file `name` of `directory`: the exact name first, otherwise the one entry
 // whose name differs only in letter case. Never blocks. A name that leads to no file
 // (a dangling symbolic link included) fails with "File not found"; anything but a
 // regular file (a directory, a FIFO, a device) or a file that cannot be read fails with
-// "Path/File access error", before any byte is read.
+// "Path/File access error", before any byte is read. The block buffer is allocated by
+// the first read, unless one is handed to the file before it (`buffer`).
 std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
                                                  const std::string& name,
                                                  ReadProgress progress = nullptr);
+
+// Reads the next block now when the one read last is used up, so that the next byte
+// asked for is already there. The file's progress call is made as for any read.
+void ReadBlockNow(CardFile& file);
 
 // Back to the first byte of the file.
 std::optional<CardFailure> RewindCardFile(CardFile& file);

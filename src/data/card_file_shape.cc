@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <variant>
 
 #include "common/text.h"
@@ -164,14 +165,15 @@ CardFileShape ScanCardFileShape(const std::string& directory, const std::string&
   if (!std::holds_alternative<CardFile>(opened)) return {};
   CardFile& file = std::get<CardFile>(opened);
   ShapePass pass;
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
   for (;;) {
     ssize_t count;
     do {
-      count = read(file.descriptor, file.buffer.get(), kCardFileBlockSize);
+      count = read(file.descriptor, buffer.get(), kCardFileBlockSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0) return {};
     if (count == 0) break;
-    if (!TakeBlock(pass, file.buffer.get(), file.buffer.get() + count)) break;
+    if (!TakeBlock(pass, buffer.get(), buffer.get() + count)) break;
   }
   pass.shape.readable = true;
   return pass.shape;
