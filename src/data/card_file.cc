@@ -54,6 +54,8 @@ bool Refill(CardFile& file) {
   }
   file.position = 0;
   file.length = static_cast<std::size_t>(count);
+  file.line_ends.clear();
+  file.next_line_end = 0;
   return true;
 }
 
@@ -196,6 +198,8 @@ CardFile& CardFile::operator=(CardFile&& other) noexcept {
   position = std::exchange(other.position, 0);
   length = std::exchange(other.length, 0);
   buffer = std::move(other.buffer);
+  line_ends = std::move(other.line_ends);
+  next_line_end = std::exchange(other.next_line_end, 0);
   return *this;
 }
 
@@ -258,6 +262,8 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
   file.after_cr = spot.after_cr;
   file.read_failed = false;
   file.position = file.length = 0;
+  file.line_ends.clear();
+  file.next_line_end = 0;
   return std::nullopt;
 }
 
@@ -299,38 +305,94 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
   return std::nullopt;
 }
 
+namespace {
+
+// Finds, from `line_start` on, up to `wanted` lines that stand whole before `end` and
+// need nothing of the careful rules, and calls take(start, length) for each. Returns
+// where the line after them begins.
+template <typename Take>
+const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsigned char* end,
+                                    std::size_t wanted, Take take) {
+  std::size_t taken = 0;
+  // The bytes are looked at 64 at a time, and within them only at the bytes below 27:
+  // in card text nearly all of those are the CR and LF of a line end.
+  for (const unsigned char* chunk = line_start; chunk < end; chunk += 64) {
+    std::uint64_t low = LowBytesUpTo(chunk, end);
+    // The LF of a CR LF that ended the chunk before.
+    if (line_start > chunk) low &= low - 1;
+    while (low != 0) {
+      const unsigned char* const at = chunk + __builtin_ctzll(low);
+      if (kPlainTextByte[at[0]]) {  // a tab or another control byte is text
+        low &= low - 1;
+        continue;
+      }
+      const auto length = static_cast<std::size_t>(at - line_start);
+      const bool crlf = at[0] == kCr && end - at >= 2 && at[1] == kLf;
+      if (!crlf || length > kMaxTextLength) return line_start;
+      take(line_start, length);
+      line_start = at + 2;
+      if (++taken == wanted) return line_start;
+      // The CR, and its LF, which is the next low byte unless it begins the next chunk.
+      low &= low - 1;
+      low &= low - 1;
+    }
+  }
+  return line_start;
+}
+
+// The lines of the block's index from the read position on, as TakeBlockLines would take
+// them. The position may stand inside an indexed line (after a count read from its
+// start): the rest of that line is plain too. Not at the LF of a CR LF, though.
+std::size_t TakeIndexedLines(CardFile& file, std::size_t wanted,
+                             std::vector<std::string_view>& lines) {
+  const std::vector<std::uint32_t>& ends = file.line_ends;
+  std::size_t k = file.next_line_end;
+  while (k < ends.size() && ends[k] < file.position) ++k;
+  file.next_line_end = k;
+  if (k == ends.size()) return 0;
+  const std::size_t line_begin = k == 0 ? 0 : std::size_t{ends[k - 1]} + 2;
+  if (file.position < line_begin) return 0;
+  const std::size_t count = std::min(wanted, ends.size() - k);
+  const char* const buffer = reinterpret_cast<const char*>(file.buffer.get());
+  std::size_t start = file.position;
+  for (std::size_t i = k; i < k + count; ++i) {
+    lines.emplace_back(buffer + start, ends[i] - start);
+    start = std::size_t{ends[i]} + 2;
+  }
+  file.next_line_end = k + count;
+  file.position = start;
+  return count;
+}
+
+}  // namespace
+
+void IndexBlockLines(CardFile& file) {
+  file.line_ends.clear();
+  file.next_line_end = 0;
+  const unsigned char* const buffer = file.buffer.get();
+  if (buffer == nullptr) return;
+  ScanPlainLines(buffer, buffer + file.length, kIndexedLines,
+                 [&](const unsigned char* start, std::size_t length) {
+                   file.line_ends.push_back(static_cast<std::uint32_t>(start + length - buffer));
+                 });
+}
+
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines) {
-  const unsigned char* const buffer = file.buffer.get();
-  const unsigned char* const end = buffer + file.length;
-  const unsigned char* line_start = buffer + file.position;
-  std::size_t taken = 0;
-  // The block is looked at 64 bytes at a time, and within them only at the bytes below
-  // 27: in card text nearly all of those are the CR and LF of a line end.
-  for (const unsigned char* chunk = line_start; taken < wanted && chunk < end; chunk += 64) {
-    std::uint64_t low = LowBytesUpTo(chunk, end);
-    bool stop = false;
-    for (; low != 0; low &= low - 1) {
-      const unsigned char* const at = chunk + __builtin_ctzll(low);
-      if (at < line_start) continue;        // the LF of a CR LF already taken
-      if (kPlainTextByte[at[0]]) continue;  // a tab or another control byte is text
-      const auto length = static_cast<std::size_t>(at - line_start);
-      if (at[0] != kCr || end - at < 2 || at[1] != kLf || length > kMaxTextLength) {
-        stop = true;
-        break;
-      }
-      lines.emplace_back(reinterpret_cast<const char*>(line_start), length);
-      line_start = at + 2;
-      ++file.line_number;
-      if (++taken == wanted) {
-        stop = true;
-        break;
-      }
-    }
-    if (stop) break;
+  if (wanted == 0) return 0;
+  std::size_t taken = TakeIndexedLines(file, wanted, lines);
+  if (taken < wanted) {
+    const unsigned char* const buffer = file.buffer.get();
+    const unsigned char* const line_start =
+        ScanPlainLines(buffer + file.position, buffer + file.length, wanted - taken,
+                       [&](const unsigned char* start, std::size_t length) {
+                         lines.emplace_back(reinterpret_cast<const char*>(start), length);
+                         ++taken;
+                       });
+    file.position = static_cast<std::size_t>(line_start - buffer);
   }
   if (taken > 0) file.after_cr = false;
-  file.position = static_cast<std::size_t>(line_start - buffer);
+  file.line_number += static_cast<std::int64_t>(taken);
   return taken;
 }
 

@@ -58,6 +58,10 @@ struct CardFile {
   std::size_t length = 0;
   FileIdentity identity;
   std::unique_ptr<unsigned char[]> buffer;  // kCardFileBlockSize bytes, or none yet
+  // Where the lines that TakeBlockLines would take from the block's first byte on end
+  // (the offsets of their CRs), when the block was indexed ahead of reading.
+  std::vector<std::uint32_t> line_ends;
+  std::size_t next_line_end = 0;  // the first of them not yet passed
 };
 
 // Opens the file `name` of `directory`: the exact name first, otherwise the one entry
@@ -98,6 +102,12 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text);
 // that is not such a line, for AppendTextLine.
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines);
+
+// Finds ahead of time, for TakeBlockLines, the lines it would take from the first byte of
+// the block read last (at most the first kIndexedLines of them), so that it hands them
+// out without looking at their bytes. Done by the read-ahead thread.
+constexpr std::size_t kIndexedLines = 4096;
+void IndexBlockLines(CardFile& file);
 
 // AppendTextLine into an emptied text.
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line);

@@ -3,9 +3,11 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,11 +17,15 @@
 
 namespace {
 
-// How many files are held ready, and how few make the thread wake to open more: it is
-// woken once every few files rather than at each, and early enough that the reader
-// seldom finds none ready while it wakes.
-constexpr std::size_t kFilesAhead = 16;
-constexpr std::size_t kWakeAtReady = 12;
+// How many files may be ahead of the reader, and how few make the threads wake to open
+// more: they are woken once every few files rather than at each, and early enough that
+// the reader seldom finds its file not ready while they wake.
+constexpr std::int64_t kFilesAhead = 16;
+constexpr std::int64_t kWakeAtAhead = 12;
+
+// Two threads keep ahead of the reader: opening, reading and indexing a file costs about
+// as much as reading its cards.
+constexpr unsigned kMostThreads = 2;
 
 using Opened = std::variant<CardFile, CardFailure>;
 
@@ -27,30 +33,32 @@ using Opened = std::variant<CardFile, CardFailure>;
 
 struct CardFileReadAhead::Shared {
   std::string directory;
-  std::int64_t next_to_open = 0;
+  std::int64_t next_to_open = 0;  // the next file a thread takes on
   std::int64_t last = 0;
-  std::int64_t next_to_take = 0;
+  std::int64_t next_to_take = 0;  // the next file the reader takes
 
   std::mutex mutex;
   std::condition_variable thread_wake;
   std::condition_variable reader_wake;
-  std::deque<Opened> ready;    // files next_to_take onwards, in order
-  std::vector<CardFile> done;  // to be closed on the thread
-  bool failed = false;         // a failure is among the ready: nothing after it is opened
+  // Files next_to_take to next_to_open - 1, in order; empty while a thread opens it.
+  std::deque<std::optional<Opened>> slots;
+  std::vector<CardFile> done;  // to be closed on a thread
+  bool failed = false;         // a failure is among the slots: nothing after it is opened
   bool stop = false;
 
-  std::thread thread;
+  std::vector<std::thread> threads;
 
   ~Shared() {
     {
       const std::lock_guard lock(mutex);
       stop = true;
     }
-    thread_wake.notify_one();
-    if (thread.joinable()) thread.join();
+    thread_wake.notify_all();
+    for (std::thread& thread : threads) thread.join();
   }
 
-  bool HasMoreToOpen() const { return !failed && next_to_open <= last; }
+  std::int64_t Ahead() const { return next_to_open - next_to_take; }
+  bool HasMoreToOpen() const { return !stop && !failed && next_to_open <= last; }
 };
 
 namespace {
@@ -62,29 +70,37 @@ void ReadAheadThread(Shared& shared) {
   std::unique_lock lock(shared.mutex);
   for (;;) {
     shared.thread_wake.wait(lock, [&] {
-      return shared.stop || (shared.ready.size() <= kWakeAtReady && shared.HasMoreToOpen());
+      return shared.stop || (shared.HasMoreToOpen() && shared.Ahead() <= kWakeAtAhead);
     });
-    while (!shared.stop && shared.ready.size() < kFilesAhead && shared.HasMoreToOpen()) {
-      const std::int64_t number = shared.next_to_open;
+    while (shared.HasMoreToOpen() && shared.Ahead() < kFilesAhead) {
+      const std::int64_t number = shared.next_to_open++;
+      shared.slots.emplace_back();
       done.swap(shared.done);
       lock.unlock();
       done.clear();  // closes them
       Opened opened = OpenCardFile(shared.directory, CardTextFileName(number));
-      if (auto* file = std::get_if<CardFile>(&opened)) ReadBlockNow(*file);
+      if (auto* file = std::get_if<CardFile>(&opened)) {
+        ReadBlockNow(*file);
+        IndexBlockLines(*file);
+      }
       lock.lock();
       if (std::holds_alternative<CardFailure>(opened)) shared.failed = true;
-      shared.ready.push_back(std::move(opened));
-      ++shared.next_to_open;
-      shared.reader_wake.notify_one();
+      // The reader waits only for the first slot, and never takes one that is not filled.
+      const auto slot = static_cast<std::size_t>(number - shared.next_to_take);
+      shared.slots[slot] = std::move(opened);
+      if (slot == 0) shared.reader_wake.notify_one();
     }
     if (shared.stop) return;
   }
 }
 
-// Starts the thread with every signal that can be sent to the process blocked, so that
+// Starts the threads with every signal that can be sent to the process blocked, so that
 // they all reach the reader's thread, which owns the terminal. The signals of a fault
-// stay open: a fault on this thread must still reach its handler.
-void StartThread(Shared& shared) {
+// stay open: a fault on these threads must still reach its handler.
+void StartThreads(Shared& shared) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  // On one core the threads would only take turns with the reader.
+  const unsigned count = cores == 0 ? 1 : std::min(kMostThreads, cores - 1);
   sigset_t blocked;
   sigfillset(&blocked);
   for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
@@ -93,9 +109,10 @@ void StartThread(Shared& shared) {
   sigset_t before;
   pthread_sigmask(SIG_SETMASK, &blocked, &before);
   try {
-    shared.thread = std::thread(ReadAheadThread, std::ref(shared));
+    for (unsigned i = 0; i < count; ++i)
+      shared.threads.emplace_back(ReadAheadThread, std::ref(shared));
   } catch (const std::system_error&) {
-    // Without a thread every file is opened by the reader itself.
+    // With fewer threads, or none, the reader opens what they do not.
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
@@ -115,8 +132,8 @@ CardFileReadAhead StartReadAhead(std::string directory, std::int64_t first, std:
   shared.directory = std::move(directory);
   shared.next_to_open = shared.next_to_take = first;
   shared.last = last;
-  StartThread(shared);
-  if (!shared.thread.joinable()) ahead.shared.reset();
+  StartThreads(shared);
+  if (shared.threads.empty()) ahead.shared.reset();
   return ahead;
 }
 
@@ -127,23 +144,24 @@ std::variant<CardFile, CardFailure> TakeCardTextFile(CardFileReadAhead& ahead,
   Shared* const shared = ahead.shared.get();
   if (shared != nullptr) {
     std::unique_lock lock(shared->mutex);
-    if (file_number == shared->next_to_take && file_number <= shared->last) {
-      // The file is read ahead unless a failure before it has ended the reading ahead.
-      shared->reader_wake.wait(lock, [&] { return !shared->ready.empty() || shared->failed; });
-      if (!shared->ready.empty()) {
-        Opened taken = std::move(shared->ready.front());
-        shared->ready.pop_front();
-        ++shared->next_to_take;
-        const bool wake = shared->ready.size() == kWakeAtReady;
-        lock.unlock();
-        if (wake) shared->thread_wake.notify_one();
-        if (auto* file = std::get_if<CardFile>(&taken)) {
-          file->progress = progress;
-          // The progress call of the first block's read, made on this thread.
-          if (progress != nullptr) progress();
-        }
-        return taken;
+    // The file is read ahead unless a failure before it has ended the reading ahead.
+    if (file_number == shared->next_to_take &&
+        (!shared->slots.empty() || shared->HasMoreToOpen())) {
+      if (shared->slots.empty()) shared->thread_wake.notify_all();
+      shared->reader_wake.wait(
+          lock, [&] { return !shared->slots.empty() && shared->slots.front().has_value(); });
+      Opened taken = std::move(*shared->slots.front());
+      shared->slots.pop_front();
+      ++shared->next_to_take;
+      const bool wake = shared->Ahead() == kWakeAtAhead;
+      lock.unlock();
+      if (wake) shared->thread_wake.notify_all();
+      if (auto* file = std::get_if<CardFile>(&taken)) {
+        file->progress = progress;
+        // The progress call of the first block's read, made on this thread.
+        if (progress != nullptr) progress();
       }
+      return taken;
     }
   }
   return OpenCardFile(directory, CardTextFileName(file_number), progress);
