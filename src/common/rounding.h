@@ -4,7 +4,9 @@
 // included) clamp to it, so no float-to-integer conversion is ever undefined.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Largest magnitude these conversions return; every whole double up to it is exact.
 constexpr std::int64_t kWholeLimit = std::int64_t{1} << 53;
@@ -12,9 +14,30 @@ constexpr std::int64_t kWholeLimit = std::int64_t{1} << 53;
 // Nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 std::int64_t RoundHalfEven(double value);
 
-// Whole part towards minus infinity (-1.25 gives -2).
-std::int64_t FloorToWhole(double value);
+// The magnitude clamped to kWholeLimit, NaN as 0, of a value that is already whole.
+inline std::int64_t WholeWithinLimit(double whole) {
+  if (std::isnan(whole)) return 0;
+  if (whole >= static_cast<double>(kWholeLimit)) return kWholeLimit;
+  if (whole <= -static_cast<double>(kWholeLimit)) return -kWholeLimit;
+  return static_cast<std::int64_t>(whole);
+}
+
+// Whole part towards minus infinity (-1.25 gives -2). Inline, like ToSingle: both run
+// for every line of every card.
+inline std::int64_t FloorToWhole(double value) {
+  // Counts are nearly always small and positive, where truncation is the floor.
+  if (value >= 0 && value < static_cast<double>(kWholeLimit)) {
+    return static_cast<std::int64_t>(value);
+  }
+  return WholeWithinLimit(std::floor(value));
+}
 
 // A double as single precision; values beyond the float range become infinities
 // explicitly instead of through an out-of-range conversion.
-float ToSingle(double value);
+inline float ToSingle(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  if (value > kMax) return kInf;
+  if (value < -kMax) return -kInf;
+  return static_cast<float>(value);
+}

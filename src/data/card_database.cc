@@ -30,6 +30,17 @@ std::int64_t LastFileNumber(float card_count) {
   return last_card < 1 ? 1 : (last_card - 1) / kCardsPerFile + 1;
 }
 
+// Reads one title: from the block as it stands when the line needs nothing of the
+// careful rules, otherwise with them.
+std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
+  database.title_views.clear();
+  if (TakeBlockLines(database.titles, 1, database.title_views) == 1) {
+    title.assign(database.title_views.front());
+    return std::nullopt;
+  }
+  return ReadTextLine(database.titles, title);
+}
+
 std::string CardPlace(std::int64_t c) {
   return "card " + std::to_string(c);
 }
@@ -80,12 +91,26 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
   // The titles are counted now, so that a short title file fails before the first card,
   // and read again with their cards. The count is never used to size anything: a huge
   // count over a short file fails with "Input past end of file" once the file ends.
+  // Plain titles are counted a block at a time, at most this many at once.
+  constexpr std::int64_t kTitlesAtOnce = 4096;
+  const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
   Text title;
-  for (std::int64_t i = 1; static_cast<double>(i) <= database.card_count; ++i) {
+  for (std::int64_t i = 1; i <= last_title;) {
+    database.title_views.clear();
+    const std::size_t taken =
+        TakeBlockLines(database.titles,
+                       static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
+                       database.title_views);
+    if (taken > 0) {
+      i += static_cast<std::int64_t>(taken);
+      continue;
+    }
     if (auto failure = ReadTextLine(database.titles, title)) {
       return Expecting(std::move(*failure), "the title of " + CardPlace(i));
     }
+    ++i;
   }
+  database.title_views.clear();
   if (auto failure = RewindCardFile(database.titles)) return std::move(*failure);
 
   auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
@@ -113,7 +138,7 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   card.text.clear();
   card.copied.clear();
   card.line_count = 0;
-  if (auto failure = ReadTextLine(database.titles, card.title)) {
+  if (auto failure = ReadTitle(database, card.title)) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
   }
 

@@ -27,6 +27,7 @@ struct CardDatabase {
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
   CardFileReadAhead ahead;  // the card-text files after `texts`, opened ahead
+  std::vector<std::string_view> title_views;  // room for the titles taken from a block
 };
 
 // One card as loaded: its title, its line count as read, and its lines as views. Most
