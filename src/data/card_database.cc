@@ -85,6 +85,10 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
     return failure;
   }
 
+  // The card-text files after the first are opened while the titles are counted. What
+  // opening them finds is only told when their cards are read.
+  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
+
   auto titles = OpenCardFile(database.directory, "card.ovv", progress);
   if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
   database.titles = std::move(std::get<CardFile>(titles));
@@ -97,10 +101,9 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
   Text title;
   for (std::int64_t i = 1; i <= last_title;) {
     database.title_views.clear();
-    const std::size_t taken =
-        TakeBlockLines(database.titles,
-                       static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
-                       database.title_views);
+    const std::size_t taken = TakeBlockLines(
+        database.titles, static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
+        database.title_views);
     if (taken > 0) {
       i += static_cast<std::int64_t>(taken);
       continue;
@@ -116,7 +119,6 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
   auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
   database.texts = std::move(std::get<CardFile>(texts));
-  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
   return database;
 }
 

@@ -26,7 +26,7 @@ struct CardDatabase {
   std::int64_t file_number = 1;
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
-  CardFileReadAhead ahead;  // the card-text files after `texts`, opened ahead
+  CardFileReadAhead ahead;                    // the card-text files after `texts`, opened ahead
   std::vector<std::string_view> title_views;  // room for the titles taken from a block
 };
 

@@ -1,5 +1,6 @@
 #include "data/card_database.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,6 +170,36 @@ TEST_F(CardDatabaseTest, MissingFilesAreReportedInOrder) {
   std::vector<std::string> cards = ReadAll(Directory());
   ASSERT_EQ(cards.size(), 31u);
   EXPECT_EQ(cards.back(), "fatal: File not found");
+}
+
+TEST_F(CardDatabaseTest, FilesOpenedAheadFailOnlyWhenTheirCardsAreRead) {
+  // Four files' worth of cards: the third is a folder, the fourth is missing.
+  WriteFile("card.inf", "100\r\n");
+  WriteFile("card.ovv", Titles(100));
+  WriteFile("cardra.001", CardText(1, 30));
+  WriteFile("cardra.002", CardText(31, 60));
+  std::filesystem::create_directory(directory_ / "cardra.003");
+  std::vector<std::string> cards = ReadAll(Directory());
+  ASSERT_EQ(cards.size(), 61u);
+  EXPECT_EQ(cards[59], "card 60");
+  EXPECT_EQ(cards.back(), "fatal: Path/File access error");
+
+  // Once the third file is there, the read goes on to the missing fourth, at card 91.
+  std::filesystem::remove(directory_ / "cardra.003");
+  WriteFile("cardra.003", CardText(61, 90));
+  auto opened = OpenCardDatabase(Directory());
+  ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+  CardDatabase& database = std::get<CardDatabase>(opened);
+  Card card;
+  for (int c = 1; c <= 90; ++c) {
+    ASSERT_FALSE(LoadNextCard(database, card)) << "card " << c;
+    ASSERT_EQ(card.lines.size(), 1u);
+    ASSERT_EQ(card.lines[0], "card " + std::to_string(c));
+  }
+  const auto failure = LoadNextCard(database, card);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->message, kFileNotFound);
+  EXPECT_EQ(failure->file, "cardra.004");
 }
 
 TEST_F(CardDatabaseTest, TitlesCostNoMemoryAndAreCheckedBeforeTheFirstCard) {

@@ -406,12 +406,10 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
   const unsigned char* const start = file.buffer.get() + file.position;
   const unsigned char* const end = file.buffer.get() + file.length;
   const unsigned char* digits_end = start;
-  while (digits_end < end && digits_end - start < 16 && *digits_end >= '0' &&
-         *digits_end <= '9') {
+  while (digits_end < end && digits_end - start < 16 && *digits_end >= '0' && *digits_end <= '9') {
     ++digits_end;
   }
-  if (digits_end > start && end - digits_end >= 2 && digits_end[0] == kCr &&
-      digits_end[1] == kLf) {
+  if (digits_end > start && end - digits_end >= 2 && digits_end[0] == kCr && digits_end[1] == kLf) {
     value = ToSingle(NumericValue(std::string_view(reinterpret_cast<const char*>(start),
                                                    static_cast<std::size_t>(digits_end - start))));
     file.position = static_cast<std::size_t>(digits_end + 2 - file.buffer.get());

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/card_test_support.h"
@@ -79,22 +81,40 @@ TEST_F(CardFileTest, ReadsLinesAndNumbersByteForByte) {
       {"hexadecimal", "&H1E\r\n", "N", {"30"}},
       {"two numbers on a line", "1,2\r\n", "NN", {"1", "2"}},
   };
-  for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFile("card.ovv", c.bytes);
-    CardFile file = Open("card.ovv");
-    std::vector<std::string> got;
-    for (char read : c.reads) {
-      std::string line;
-      float value = 0;
-      const auto failure = read == 'L' ? ReadTextLine(file, line) : ReadNumberField(file, value);
-      if (failure) {
-        got.push_back("fatal: " + std::string(failure->message));
-        break;
+  // Each case is read three ways: by the careful rules alone; with every line offered to
+  // the block reader first, as the card reader does; and the same with the block indexed
+  // ahead, as the read-ahead threads do.
+  enum class Way { kCareful, kBlockFirst, kIndexedBlockFirst };
+  for (const Way way : {Way::kCareful, Way::kBlockFirst, Way::kIndexedBlockFirst}) {
+    for (const ReadCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(static_cast<int>(way)));
+      WriteFile("card.ovv", c.bytes);
+      CardFile file = Open("card.ovv");
+      if (way == Way::kIndexedBlockFirst) {
+        ReadBlockNow(file);
+        IndexBlockLines(file);
       }
-      got.push_back(read == 'L' ? line : Number(value));
+      std::vector<std::string> got;
+      for (char read : c.reads) {
+        std::string line;
+        float value = 0;
+        std::vector<std::string_view> taken;
+        std::optional<CardFailure> failure;
+        if (read == 'N') {
+          failure = ReadNumberField(file, value);
+        } else if (way != Way::kCareful && TakeBlockLines(file, 1, taken) == 1) {
+          line = taken[0];
+        } else {
+          failure = ReadTextLine(file, line);
+        }
+        if (failure) {
+          got.push_back("fatal: " + std::string(failure->message));
+          break;
+        }
+        got.push_back(read == 'L' ? line : Number(value));
+      }
+      EXPECT_EQ(got, c.expected);
     }
-    EXPECT_EQ(got, c.expected);
   }
 }
 
