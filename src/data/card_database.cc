@@ -85,10 +85,6 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
     return failure;
   }
 
-  // The card-text files after the first are opened while the titles are counted. What
-  // opening them finds is only told when their cards are read.
-  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
-
   auto titles = OpenCardFile(database.directory, "card.ovv", progress);
   if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
   database.titles = std::move(std::get<CardFile>(titles));
@@ -131,6 +127,12 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     CloseInBackground(database.ahead, std::exchange(database.texts, CardFile()));
     auto texts =
         TakeCardTextFile(database.ahead, database.directory, database.file_number, progress);
+    // From the second file on, the files after this one are opened ahead, on threads of
+    // their own; what opening them finds is only told when their cards are read.
+    if (!ReadsAhead(database.ahead)) {
+      database.ahead = StartReadAhead(database.directory, database.file_number + 1,
+                                      LastFileNumber(database.card_count));
+    }
     if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
     database.texts = std::move(std::get<CardFile>(texts));
   }
@@ -225,7 +227,7 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   database.cards_read = spot.cards_read;
   database.file_number = spot.file_number;
   database.last_card_of_file = spot.last_card_of_file;
-  database.ahead =
-      StartReadAhead(database.directory, spot.file_number + 1, LastFileNumber(database.card_count));
+  // Reading ahead starts again at the next file.
+  database.ahead = CardFileReadAhead();
   return std::nullopt;
 }

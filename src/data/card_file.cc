@@ -38,6 +38,9 @@ CardFailure Failure(const CardFile& file, std::string_view message, FailureSite 
 // Reads the next block. False at the end of the file; a read error is marked in the file.
 bool Refill(CardFile& file) {
   if (file.ended || file.descriptor < 0) return false;
+  // The index is of the block that goes, even when no other comes.
+  file.line_ends.clear();
+  file.next_line_end = 0;
   file.block_offset += static_cast<std::int64_t>(file.length);
   if (!file.buffer)
     file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
@@ -54,8 +57,6 @@ bool Refill(CardFile& file) {
   }
   file.position = 0;
   file.length = static_cast<std::size_t>(count);
-  file.line_ends.clear();
-  file.next_line_end = 0;
   return true;
 }
 
