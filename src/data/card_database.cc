@@ -127,14 +127,14 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     CloseInBackground(database.ahead, std::exchange(database.texts, CardFile()));
     auto texts =
         TakeCardTextFile(database.ahead, database.directory, database.file_number, progress);
+    if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
+    database.texts = std::move(std::get<CardFile>(texts));
     // From the second file on, the files after this one are opened ahead, on threads of
     // their own; what opening them finds is only told when their cards are read.
     if (!ReadsAhead(database.ahead)) {
       database.ahead = StartReadAhead(database.directory, database.file_number + 1,
                                       LastFileNumber(database.card_count));
     }
-    if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
-    database.texts = std::move(std::get<CardFile>(texts));
   }
   database.cards_read = c;
   card.number = c;

@@ -69,7 +69,7 @@ struct CardFile {
 // (a dangling symbolic link included) fails with "File not found"; anything but a
 // regular file (a directory, a FIFO, a device) or a file that cannot be read fails with
 // "Path/File access error", before any byte is read. The block buffer is allocated by
-// the first read, unless one is handed to the file before it (`buffer`).
+// the first read.
 std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
                                                  const std::string& name,
                                                  ReadProgress progress = nullptr);
@@ -105,7 +105,7 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
 
 // Finds ahead of time, for TakeBlockLines, the lines it would take from the first byte of
 // the block read last (at most the first kIndexedLines of them), so that it hands them
-// out without looking at their bytes. Done by the read-ahead thread.
+// out without looking at their bytes. Done by the read-ahead threads.
 constexpr std::size_t kIndexedLines = 4096;
 void IndexBlockLines(CardFile& file);
 

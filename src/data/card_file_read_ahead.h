@@ -1,7 +1,7 @@
-// Card-text files opened, and their first block read, on a thread of their own a few
-// files ahead of the reader, so that reading the cards does not wait on the system at
-// every file. What the reader takes is what OpenCardFile and the first read would have
-// given it: the open file with its first block, or the failure to open it.
+// Card-text files opened, their first block read and indexed, on threads of their own a
+// few files ahead of the reader, so that reading the cards does not wait on the system
+// at every file. What the reader takes is what OpenCardFile and the first read would
+// have given it: the open file with its first block, or the failure to open it.
 #pragma once
 
 #include <cstdint>
