@@ -85,6 +85,11 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
     return failure;
   }
 
+  // The card-text files after the first are opened ahead while the titles are counted:
+  // new threads can take a while to get going. What opening them finds is only told
+  // when their cards are read.
+  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
+
   auto titles = OpenCardFile(database.directory, "card.ovv", progress);
   if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
   database.titles = std::move(std::get<CardFile>(titles));
@@ -129,8 +134,7 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
         TakeCardTextFile(database.ahead, database.directory, database.file_number, progress);
     if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
     database.texts = std::move(std::get<CardFile>(texts));
-    // From the second file on, the files after this one are opened ahead, on threads of
-    // their own; what opening them finds is only told when their cards are read.
+    // After a seek, reading ahead starts again here.
     if (!ReadsAhead(database.ahead)) {
       database.ahead = StartReadAhead(database.directory, database.file_number + 1,
                                       LastFileNumber(database.card_count));
