@@ -356,9 +356,13 @@ std::size_t TakeIndexedLines(CardFile& file, std::size_t wanted,
   const std::size_t count = std::min(wanted, ends.size() - k);
   const char* const buffer = reinterpret_cast<const char*>(file.buffer.get());
   std::size_t start = file.position;
-  for (std::size_t i = k; i < k + count; ++i) {
-    lines.emplace_back(buffer + start, ends[i] - start);
-    start = std::size_t{ends[i]} + 2;
+  const std::size_t first = lines.size();
+  lines.resize(first + count);
+  std::string_view* const out = lines.data() + first;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t end = ends[k + i];
+    out[i] = std::string_view(buffer + start, end - start);
+    start = end + 2;
   }
   file.next_line_end = k + count;
   file.position = start;

@@ -32,6 +32,14 @@ bool MayBeCount(std::string_view line) {
          first == '\n' || first == '-' || first == '+' || first == '.' || first == '&';
 }
 
+// The value of a line met outside a block. Most count lines are one digit, read at once.
+float CountValue(std::string_view line) {
+  if (line.size() == 1 && line[0] >= '0' && line[0] <= '9') {
+    return static_cast<float>(line[0] - '0');
+  }
+  return MayBeCount(line) ? ToSingle(NumericValue(line)) : 0.0f;
+}
+
 std::string_view Line(CardLines lines, std::int64_t j) {
   return lines[static_cast<std::size_t>(j - 1)];
 }
@@ -66,7 +74,7 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, CardLines lines,
     if (scan.next_line > scan.last_line) return std::nullopt;
     const std::int64_t i = scan.next_line;
     const std::string_view line = Line(lines, i);
-    const float count = MayBeCount(line) ? ToSingle(NumericValue(line)) : 0.0f;
+    const float count = CountValue(line);
     scan.next_line = i + 1;
     if (count != 0) {
       // Computed in single precision like every count the program reads.
