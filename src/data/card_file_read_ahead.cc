@@ -39,7 +39,6 @@ struct CardFileReadAhead::Shared {
 
   std::mutex mutex;
   std::condition_variable thread_wake;
-  std::condition_variable reader_wake;
   // Files next_to_take to next_to_open - 1, in order; empty while a thread opens it.
   std::deque<std::optional<Opened>> slots;
   std::vector<CardFile> done;  // to be closed on a thread
@@ -84,11 +83,13 @@ void ReadAheadThread(Shared& shared) {
         IndexBlockLines(*file);
       }
       lock.lock();
+      if (number < shared.next_to_take) {
+        // The reader did not wait for it and opened it itself: this copy is closed.
+        if (auto* file = std::get_if<CardFile>(&opened)) shared.done.push_back(std::move(*file));
+        continue;
+      }
       if (std::holds_alternative<CardFailure>(opened)) shared.failed = true;
-      // The reader waits only for the first slot, and never takes one that is not filled.
-      const auto slot = static_cast<std::size_t>(number - shared.next_to_take);
-      shared.slots[slot] = std::move(opened);
-      if (slot == 0) shared.reader_wake.notify_one();
+      shared.slots[static_cast<std::size_t>(number - shared.next_to_take)] = std::move(opened);
     }
     if (shared.stop) return;
   }
@@ -148,24 +149,30 @@ std::variant<CardFile, CardFailure> TakeCardTextFile(CardFileReadAhead& ahead,
   Shared* const shared = ahead.shared.get();
   if (shared != nullptr) {
     std::unique_lock lock(shared->mutex);
-    // The file is read ahead unless a failure before it has ended the reading ahead.
-    if (file_number == shared->next_to_take &&
-        (!shared->slots.empty() || shared->HasMoreToOpen())) {
-      if (shared->slots.empty()) shared->thread_wake.notify_all();
-      shared->reader_wake.wait(
-          lock, [&] { return !shared->slots.empty() && shared->slots.front().has_value(); });
-      Opened taken = std::move(*shared->slots.front());
-      shared->slots.pop_front();
+    if (file_number == shared->next_to_take) {
+      // The reader never waits for a thread: a thread may be slow to come back (a
+      // sleeping one can take a millisecond to wake on a busy or virtual machine), and the
+      // reader opens a file faster than that. A file not ready is opened here; the thread
+      // that has it in hand closes its copy.
+      std::optional<Opened> taken;
+      if (shared->slots.empty()) {
+        ++shared->next_to_open;
+      } else {
+        taken = std::move(shared->slots.front());
+        shared->slots.pop_front();
+      }
       ++shared->next_to_take;
-      const bool wake = shared->Ahead() == kWakeAtAhead;
+      const bool wake = shared->Ahead() <= kWakeAtAhead && shared->HasMoreToOpen();
       lock.unlock();
       if (wake) shared->thread_wake.notify_all();
-      if (auto* file = std::get_if<CardFile>(&taken)) {
-        file->progress = progress;
-        // The progress call of the first block's read, made on this thread.
-        if (progress != nullptr) progress();
+      if (taken) {
+        if (auto* file = std::get_if<CardFile>(&*taken)) {
+          file->progress = progress;
+          // The progress call of the first block's read, made on this thread.
+          if (progress != nullptr) progress();
+        }
+        return std::move(*taken);
       }
-      return taken;
     }
   }
   return OpenCardFile(directory, CardTextFileName(file_number), progress);
