@@ -135,7 +135,8 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
     database.texts = std::move(std::get<CardFile>(texts));
     // After a seek, reading ahead starts again here.
-    if (!ReadsAhead(database.ahead)) {
+    if (database.read_ahead_again) {
+      database.read_ahead_again = false;
       database.ahead = StartReadAhead(database.directory, database.file_number + 1,
                                       LastFileNumber(database.card_count));
     }
@@ -233,5 +234,6 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   database.last_card_of_file = spot.last_card_of_file;
   // Reading ahead starts again at the next file.
   database.ahead = CardFileReadAhead();
+  database.read_ahead_again = true;
   return std::nullopt;
 }

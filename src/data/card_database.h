@@ -27,6 +27,7 @@ struct CardDatabase {
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
   CardFileReadAhead ahead;                    // the card-text files after `texts`, opened ahead
+  bool read_ahead_again = false;              // after a seek: from the next file on
   std::vector<std::string_view> title_views;  // room for the titles taken from a block
 };
 

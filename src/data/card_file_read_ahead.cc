@@ -138,10 +138,6 @@ CardFileReadAhead StartReadAhead(std::string directory, std::int64_t first, std:
   return ahead;
 }
 
-bool ReadsAhead(const CardFileReadAhead& ahead) {
-  return ahead.shared != nullptr;
-}
-
 std::variant<CardFile, CardFailure> TakeCardTextFile(CardFileReadAhead& ahead,
                                                      const std::string& directory,
                                                      std::int64_t file_number,

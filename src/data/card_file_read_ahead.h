@@ -29,11 +29,8 @@ struct CardFileReadAhead {
 // that order. Nothing is read ahead when first > last, or when no thread can be started.
 CardFileReadAhead StartReadAhead(std::string directory, std::int64_t first, std::int64_t last);
 
-// Whether threads are reading ahead.
-bool ReadsAhead(const CardFileReadAhead& ahead);
-
 // The card-text file `file_number`, read with `progress`: the one read ahead when it is
-// the next of them (waiting for it if need be), otherwise opened here and now.
+// the next of them and ready, otherwise opened here and now (never waiting for a thread).
 std::variant<CardFile, CardFailure> TakeCardTextFile(CardFileReadAhead& ahead,
                                                      const std::string& directory,
                                                      std::int64_t file_number,
