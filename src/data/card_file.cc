@@ -95,29 +95,44 @@ constexpr auto kPlainTextByte = [] {
 }();
 
 #if defined(__SSE2__)
-// Bit i set when byte i of the 64 at `at` is below 27, so that it may be special.
-inline std::uint64_t LowBytes(const unsigned char* at) {
+// Bit i set when byte i of the 64 at `at` is below 27, so that it may be special; and in
+// `cr`, when it is a CR.
+inline std::uint64_t LowBytes(const unsigned char* at, std::uint64_t& cr) {
   const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
-  const auto part = [&](int k) {
+  const __m128i carriage_return = _mm_set1_epi8(kCr);
+  std::uint64_t low = 0;
+  cr = 0;
+  for (int k = 0; k < 4; ++k) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
     const __m128i is_low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(is_low)));
-  };
-  return part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
+    const __m128i is_cr = _mm_cmpeq_epi8(bytes, carriage_return);
+    low |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_low))} << (16 * k);
+    cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_cr))} << (16 * k);
+  }
+  return low;
 }
 #endif
 
-// Bit i set when byte i of the (up to) 64 from `at` before `end` is below 27.
-inline std::uint64_t LowBytesUpTo(const unsigned char* at, const unsigned char* end) {
+// Bit i set when byte i of the (up to) 64 from `at` before `end` is below 27; and in `cr`,
+// when it is a CR.
+inline std::uint64_t LowBytesUpTo(const unsigned char* at, const unsigned char* end,
+                                  std::uint64_t& cr) {
 #if defined(__SSE2__)
-  if (end - at >= 64) return LowBytes(at);
+  if (end - at >= 64) return LowBytes(at, cr);
 #endif
   std::uint64_t low = 0;
+  cr = 0;
   const auto count = std::min<std::ptrdiff_t>(end - at, 64);
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     if (at[i] <= kCtrlZ) low |= std::uint64_t{1} << i;
+    if (at[i] == kCr) cr |= std::uint64_t{1} << i;
   }
   return low;
+}
+
+inline std::uint64_t LowBytesUpTo(const unsigned char* at, const unsigned char* end) {
+  std::uint64_t cr;
+  return LowBytesUpTo(at, end, cr);
 }
 
 // Takes the run of plain bytes at the read position into the text in one piece, as far
@@ -318,9 +333,23 @@ const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsig
   // The bytes are looked at 64 at a time, and within them only at the bytes below 27:
   // in card text nearly all of those are the CR and LF of a line end.
   for (const unsigned char* chunk = line_start; chunk < end; chunk += 64) {
-    std::uint64_t low = LowBytesUpTo(chunk, end);
+    std::uint64_t cr;
+    std::uint64_t low = LowBytesUpTo(chunk, end, cr);
     // The LF of a CR LF that ended the chunk before.
     if (line_start > chunk) low &= low - 1;
+    // Nearly always the only low bytes are the CR and the byte after it (an LF, checked
+    // line by line): then the lines end at the CRs, and only those are looked at.
+    if (low == (cr | cr << 1)) {
+      for (; cr != 0; cr &= cr - 1) {
+        const unsigned char* const at = chunk + __builtin_ctzll(cr);
+        const auto length = static_cast<std::size_t>(at - line_start);
+        if (end - at < 2 || at[1] != kLf || length > kMaxTextLength) return line_start;
+        take(line_start, length);
+        line_start = at + 2;
+        if (++taken == wanted) return line_start;
+      }
+      continue;
+    }
     while (low != 0) {
       const unsigned char* const at = chunk + __builtin_ctzll(low);
       if (kPlainTextByte[at[0]]) {  // a tab or another control byte is text
