@@ -7,7 +7,8 @@
 // runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
-//    the same run, warm cache; peak resident memory. Over the collection at the format's
+//    the same run, warm cache; peak resident memory; and, for comparison, the same search
+//    by `starsift --print =DUD`, without a terminal. Over the collection at the format's
 //    limit (29,970 cards).
 // 2. tenfold: the same over ten times the limit (299,700 cards in 9,990 files).
 // 3. paging: paging through a search that lists everything, each key typed as soon as
@@ -270,6 +271,8 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
 
   std::vector<std::string> cat = {"cat"};
   std::vector<std::string> grep = {"grep", "-c", "Rating: "};
+  // The same search by the command-line form: the same reader, without the terminal.
+  const std::vector<std::string> print = {g_program, "--print", "=DUD", "."};
   cat.insert(cat.end(), names.begin(), names.end());
   grep.insert(grep.end(), names.begin(), names.end());
 
@@ -282,22 +285,25 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
   std::vector<double> cpu_times;
   std::vector<double> cat_times;
   std::vector<double> grep_times;
+  std::vector<double> print_times;
   long peak = 0;
   bool all_ended = true;
   std::string fatal_report;
-  std::printf("  %4s %12s %10s %10s %10s %10s\n", "run", "starsift ms", "cpu ms", "cat ms",
-              "grep ms", "peak KB");
+  std::printf("  %4s %12s %10s %10s %10s %10s %10s\n", "run", "starsift ms", "cpu ms", "cat ms",
+              "grep ms", "peak KB", "print ms");
   for (int run = 1; run <= runs; ++run) {
     const RunFigures figures = RunToEnd(collection, keys);
     const double cat_ms = TimeCommand(collection, cat);
     const double grep_ms = TimeCommand(collection, grep);
+    const double print_ms = TimeCommand(collection, print);
     program_times.push_back(figures.milliseconds);
+    print_times.push_back(print_ms);
     cpu_times.push_back(figures.cpu_milliseconds);
     cat_times.push_back(cat_ms);
     grep_times.push_back(grep_ms);
     peak = std::max(peak, figures.peak_kilobytes);
-    std::printf("  %4d %12.1f %10.1f %10.1f %10.1f %10ld", run, figures.milliseconds,
-                figures.cpu_milliseconds, cat_ms, grep_ms, figures.peak_kilobytes);
+    std::printf("  %4d %12.1f %10.1f %10.1f %10.1f %10ld %10.1f", run, figures.milliseconds,
+                figures.cpu_milliseconds, cat_ms, grep_ms, figures.peak_kilobytes, print_ms);
     if (!figures.ended || figures.status != 0) {
       all_ended = false;
       if (!figures.fatal_report.empty()) fatal_report = figures.fatal_report;
@@ -310,6 +316,8 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
   const double grep_ratio = program_ms / std::max(Median(grep_times), 1e-3);
   std::printf("  median: starsift %.1f ms (cpu %.1f ms), cat %.1f ms, grep %.1f ms\n", program_ms,
               Median(cpu_times), Median(cat_times), Median(grep_times));
+  std::printf("  the same search by --print, without a terminal: %.1f ms, %.2fx grep\n",
+              Median(print_times), Median(print_times) / std::max(Median(grep_times), 1e-3));
   if (!fatal_report.empty()) {
     std::printf("  the program stopped with: %s\n", fatal_report.c_str());
     std::printf("  (times of such runs include the fatal error stop and its key)\n");
