@@ -24,53 +24,50 @@ bool NeedsFractionSpace(std::string_view text) {
   return true;
 }
 
-// The fraction that a text ends in, or 0 when it ends in none.
-StarRating TrailingFraction(std::string_view text) {
-  if (text.ends_with("1/4")) return 0.25f;
-  if (text.ends_with("1/2")) return 0.5f;
-  if (text.ends_with("3/4")) return 0.75f;
-  return 0;
-}
-
-StarRating ClosedForm(std::string_view text) {
-  if (text == "1/4*") return 0.25f;
-  if (text == "1/2*") return 0.5f;
-  if (text == "3/4*") return 0.75f;
-  return 0;
+// The fraction written with these digits around its stroke ("1/2", "1/4", "3/4"), or 0.
+StarRating FractionOf(char numerator, char denominator) {
+  if (numerator == '1') return denominator == '2' ? 0.5f : denominator == '4' ? 0.25f : 0;
+  return numerator == '3' && denominator == '4' ? 0.75f : 0;
 }
 
 }  // namespace
 
 StarRating ParseRating(std::string_view text) {
-  if (text == "DUD") return 0;
+  // This runs for every rated entry of every card, over a handful of characters: each is
+  // looked at once or twice, and the blank that InsertFractionSpace would insert is
+  // counted rather than inserted, since only lengths matter once the sign and the
+  // fraction are known.
+  const std::size_t n = text.size();
+  const char* const p = text.data();
+  if (n == 3 && p[0] == 'D' && p[1] == 'U' && p[2] == 'D') return 0;
+  const char last = n > 0 ? p[n - 1] : '\0';
 
-  // Only lengths matter once the sign and the fraction are known, so the blank that
-  // InsertFractionSpace would insert is counted rather than inserted: this runs for
-  // every rated entry of every card.
-  const std::string_view view = text;
-  const bool spaced = NeedsFractionSpace(view);
+  // The last three characters are the same with or without the inserted blank.
+  const StarRating fraction =
+      n >= kFractionLength && p[n - 2] == '/' ? FractionOf(p[n - 3], last) : 0;
+  // The blank goes in when the text ends in 2 or 4 and holds none; a rating's blank
+  // stands near its end, so it is looked for from there.
+  bool spaced = n >= kFractionLength && (last == '2' || last == '4');
+  for (std::size_t i = n; spaced && i > 0; --i) spaced = p[i - 1] != ' ';
   // With a blank inserted in front of a three-character text, the blank comes first.
-  const bool negative = !view.empty() && view[0] == '-' && !(spaced && view.size() == 3);
+  const bool negative = n > 0 && p[0] == '-' && !(spaced && n == 3);
   const StarRating sign = negative ? -1.0f : 1.0f;
   const std::size_t sign_length = negative ? 1 : 0;
-  std::size_t rest = view.size() + (spaced ? 1 : 0) - sign_length;
 
-  // A text that got a blank holds one, and the closed forms hold none.
-  if (!spaced) {
-    const StarRating closed = ClosedForm(view.substr(sign_length));
+  // The closed forms, "1/4*", "1/2*" and "3/4*" after the sign, get no blank.
+  if (last == '*' && n - sign_length == 4 && p[sign_length + 1] == '/') {
+    const StarRating closed = FractionOf(p[sign_length], p[sign_length + 2]);
     if (closed != 0) return sign * closed;
   }
 
-  // The last three characters are the same with or without the inserted blank.
-  StarRating magnitude = TrailingFraction(view);
-  if (magnitude != 0) {
+  std::size_t rest = n + (spaced ? 1 : 0) - sign_length;
+  if (fraction != 0) {
     // The fraction goes with the one character in front of it (normally the blank). A
     // text ending in a fraction always has four characters after its sign, since it holds
     // a blank in front of the fraction or elsewhere; the guard only keeps that obvious.
     rest = rest >= kFractionLength + 1 ? rest - (kFractionLength + 1) : 0;
   }
-  magnitude += static_cast<StarRating>(rest);
-  return sign * magnitude;
+  return sign * (fraction + static_cast<StarRating>(rest));
 }
 
 RatingText FormatRating(StarRating rating) {
