@@ -29,6 +29,15 @@ constexpr unsigned kMostThreads = 2;
 
 using Opened = std::variant<CardFile, CardFailure>;
 
+// A closed file's block buffer and index, kept for the next file a thread opens: fresh
+// 128 KiB buffers would be mapped and unmapped again and again, and unmapping memory
+// interrupts every core that runs the program.
+struct SpareStorage {
+  std::unique_ptr<unsigned char[]> buffer;
+  std::vector<std::uint32_t> line_ends;
+};
+constexpr std::size_t kMostSpares = 4;
+
 }  // namespace
 
 struct CardFileReadAhead::Shared {
@@ -64,8 +73,19 @@ namespace {
 
 using Shared = CardFileReadAhead::Shared;
 
+// Closes the files, keeping their storage while fewer than kMostSpares are kept.
+void CloseKeepingStorage(std::vector<CardFile>& files, std::vector<SpareStorage>& spares) {
+  for (CardFile& file : files) {
+    if (spares.size() < kMostSpares && file.buffer) {
+      spares.push_back(SpareStorage{std::move(file.buffer), std::move(file.line_ends)});
+    }
+  }
+  files.clear();
+}
+
 void ReadAheadThread(Shared& shared) {
   std::vector<CardFile> done;
+  std::vector<SpareStorage> spares;
   std::unique_lock lock(shared.mutex);
   for (;;) {
     shared.thread_wake.wait(lock, [&] {
@@ -76,9 +96,14 @@ void ReadAheadThread(Shared& shared) {
       shared.slots.emplace_back();
       done.swap(shared.done);
       lock.unlock();
-      done.clear();  // closes them
+      CloseKeepingStorage(done, spares);
       Opened opened = OpenCardFile(shared.directory, CardTextFileName(number));
       if (auto* file = std::get_if<CardFile>(&opened)) {
+        if (!spares.empty()) {
+          file->buffer = std::move(spares.back().buffer);
+          file->line_ends = std::move(spares.back().line_ends);
+          spares.pop_back();
+        }
         ReadBlockNow(*file);
         IndexBlockLines(*file);
       }
