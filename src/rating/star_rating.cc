@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/rounding.h"
@@ -25,9 +26,17 @@ bool NeedsFractionSpace(std::string_view text) {
 }
 
 // The fraction written with these digits around its stroke ("1/2", "1/4", "3/4"), or 0.
+// Looked up rather than tested: the entries' ratings come in every shape in turn, so
+// tests of their characters are branches that the processor keeps guessing wrong.
 StarRating FractionOf(char numerator, char denominator) {
-  if (numerator == '1') return denominator == '2' ? 0.5f : denominator == '4' ? 0.25f : 0;
-  return numerator == '3' && denominator == '4' ? 0.75f : 0;
+  static constexpr StarRating kByDigits[3][3] = {
+      {0, 0, 0},         // a numerator other than 1 or 3
+      {0, 0.5f, 0.25f},  // 1 over something else, over 2, over 4
+      {0, 0, 0.75f},     // 3 over ...
+  };
+  const int over = static_cast<int>(denominator == '2') | static_cast<int>(denominator == '4') << 1;
+  const int above = static_cast<int>(numerator == '1') | static_cast<int>(numerator == '3') << 1;
+  return kByDigits[above][over];
 }
 
 }  // namespace
@@ -36,38 +45,46 @@ StarRating ParseRating(std::string_view text) {
   // This runs for every rated entry of every card, over a handful of characters: each is
   // looked at once or twice, and the blank that InsertFractionSpace would insert is
   // counted rather than inserted, since only lengths matter once the sign and the
-  // fraction are known.
+  // fraction are known. The usual shapes take no branch that depends on the text.
   const std::size_t n = text.size();
   const char* const p = text.data();
+  if (n < kFractionLength) {
+    // No fraction and no inserted blank: a sign, and a star per character after it.
+    if (n == 0) return 0;
+    return p[0] == '-' ? -static_cast<StarRating>(n - 1) : static_cast<StarRating>(n);
+  }
   if (n == 3 && p[0] == 'D' && p[1] == 'U' && p[2] == 'D') return 0;
-  const char last = n > 0 ? p[n - 1] : '\0';
+  const char last = p[n - 1];
 
   // The last three characters are the same with or without the inserted blank.
-  const StarRating fraction =
-      n >= kFractionLength && p[n - 2] == '/' ? FractionOf(p[n - 3], last) : 0;
-  // The blank goes in when the text ends in 2 or 4 and holds none; a rating's blank
-  // stands near its end, so it is looked for from there.
-  bool spaced = n >= kFractionLength && (last == '2' || last == '4');
-  for (std::size_t i = n; spaced && i > 0; --i) spaced = p[i - 1] != ' ';
+  // Without a stroke the numerator is taken as none, which makes no fraction.
+  const char numerator = static_cast<char>(p[n - 3] & -static_cast<int>(p[n - 2] == '/'));
+  const StarRating fraction = FractionOf(numerator, last);
+  // The blank goes in when the text ends in 2 or 4 and holds none. A rating's blank
+  // nearly always stands in front of its fraction; only without one there is the whole
+  // text searched.
+  const bool ends_in_digit = (last == '2') | (last == '4');
+  const bool longer = n > kFractionLength;
+  const bool blank_before_fraction = longer & (p[longer ? n - kFractionLength - 1 : 0] == ' ');
+  bool spaced = ends_in_digit & !blank_before_fraction;
+  if (spaced) spaced = std::memchr(p, ' ', n) == nullptr;
   // With a blank inserted in front of a three-character text, the blank comes first.
-  const bool negative = n > 0 && p[0] == '-' && !(spaced && n == 3);
-  const StarRating sign = negative ? -1.0f : 1.0f;
+  const bool negative = (p[0] == '-') & !(spaced & (n == kFractionLength));
   const std::size_t sign_length = negative ? 1 : 0;
 
   // The closed forms, "1/4*", "1/2*" and "3/4*" after the sign, get no blank.
-  if (last == '*' && n - sign_length == 4 && p[sign_length + 1] == '/') {
+  if ((last == '*') & (n - sign_length == 4) & (p[sign_length + 1] == '/')) {
     const StarRating closed = FractionOf(p[sign_length], p[sign_length + 2]);
-    if (closed != 0) return sign * closed;
+    if (closed != 0) return negative ? -closed : closed;
   }
 
   std::size_t rest = n + (spaced ? 1 : 0) - sign_length;
-  if (fraction != 0) {
-    // The fraction goes with the one character in front of it (normally the blank). A
-    // text ending in a fraction always has four characters after its sign, since it holds
-    // a blank in front of the fraction or elsewhere; the guard only keeps that obvious.
-    rest = rest >= kFractionLength + 1 ? rest - (kFractionLength + 1) : 0;
-  }
-  return sign * (fraction + static_cast<StarRating>(rest));
+  // The fraction goes with the one character in front of it (normally the blank). A text
+  // ending in a fraction always has four characters after its sign, since it holds a
+  // blank in front of the fraction or elsewhere; the guard only keeps that obvious.
+  rest -= std::min(rest, kFractionLength + 1) * static_cast<std::size_t>(fraction != 0);
+  const StarRating value = fraction + static_cast<StarRating>(rest);
+  return negative ? -value : value;
 }
 
 RatingText FormatRating(StarRating rating) {
