@@ -163,16 +163,27 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   const auto wanted = static_cast<std::size_t>(
       std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(card.line_count))));
   std::vector<std::string_view>& lines = card.lines;
-  std::size_t used = 0;
+  // What the lines cost is checked against the budget by a bound made from the bytes
+  // taken, which needs no look at each line; near the budget the exact cost is counted.
+  std::size_t exact = 0;  // the exact cost of the lines before `measured`
+  std::size_t measured = 0;
+  std::size_t bound = 0;  // at least what the lines from `measured` on cost
+  const auto over_budget = [&] {
+    if (exact + bound <= kCardMemoryBudget) return false;
+    for (; measured < lines.size(); ++measured) exact += LineCost(lines[measured].size());
+    bound = 0;
+    return exact > kCardMemoryBudget;
+  };
   std::size_t in_block_from = 0;  // the lines from here on are views into the block
   bool any_copied = false;
   while (lines.size() < wanted) {
     const std::size_t first = lines.size();
-    TakeBlockLines(file, wanted - first, lines);
-    for (std::size_t k = first; k < lines.size(); ++k) {
-      used += LineCost(lines[k].size());
-      if (used > kCardMemoryBudget) return TooLarge(file, c);
-    }
+    const std::size_t position = file.position;
+    const std::size_t taken = TakeBlockLines(file, wanted - first, lines);
+    // Each line took its bytes and a CR LF; it costs at most its bookkeeping, its bytes
+    // and one more.
+    bound += file.position - position + (kLineBookkeeping - 1) * taken;
+    if (over_budget()) return TooLarge(file, c);
     if (any_copied) card.copied.resize(lines.size(), false);
     if (lines.size() == wanted) break;
     // The next line needs the careful rules, which may read the next block: the lines
@@ -191,8 +202,8 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     lines.emplace_back(card.text.data() + start, card.text.size() - start);
     card.copied.push_back(true);
     in_block_from = lines.size();
-    used += LineCost(card.text.size() - start);
-    if (used > kCardMemoryBudget) return TooLarge(file, c);
+    bound += LineCost(card.text.size() - start);
+    if (over_budget()) return TooLarge(file, c);
   }
   // The copied lines stand in `text` one after another, in order; their views are made
   // once the text has stopped moving.
