@@ -35,18 +35,33 @@ CardFailure Failure(const CardFile& file, std::string_view message, FailureSite 
   return CardFailure{message, site, file.name, file.line_number, {}};
 }
 
+// The buffer a file's next read needs. A file smaller than a block is read whole into a
+// buffer of its size and a little more, so that a collection of small files costs little
+// memory, and so that such buffers come from the heap rather than from fresh mappings.
+// A file that has grown past its buffer gets whole blocks.
+std::size_t BufferSizeFor(const CardFile& file) {
+  constexpr std::size_t kRounding = 16 * 1024;
+  const bool filled = file.capacity != 0 && file.length == file.capacity;
+  const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, file.identity.size));
+  if (filled || size >= kCardFileBlockSize) return kCardFileBlockSize;
+  return std::min(kCardFileBlockSize, static_cast<std::size_t>(size / kRounding + 1) * kRounding);
+}
+
 // Reads the next block. False at the end of the file; a read error is marked in the file.
 bool Refill(CardFile& file) {
   if (file.ended || file.descriptor < 0) return false;
   // The index is of the block that goes, even when no other comes.
   file.line_ends.clear();
   file.next_line_end = 0;
+  const std::size_t wanted = BufferSizeFor(file);
   file.block_offset += static_cast<std::int64_t>(file.length);
-  if (!file.buffer)
-    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
+  if (!file.buffer || file.capacity < wanted) {
+    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(wanted);
+    file.capacity = wanted;
+  }
   ssize_t count;
   do {
-    count = read(file.descriptor, file.buffer.get(), kCardFileBlockSize);
+    count = read(file.descriptor, file.buffer.get(), file.capacity);
   } while (count < 0 && errno == EINTR);
   if (file.progress != nullptr) file.progress();
   if (count <= 0) {
@@ -214,6 +229,7 @@ CardFile& CardFile::operator=(CardFile&& other) noexcept {
   position = std::exchange(other.position, 0);
   length = std::exchange(other.length, 0);
   buffer = std::move(other.buffer);
+  capacity = std::exchange(other.capacity, 0);
   line_ends = std::move(other.line_ends);
   next_line_end = std::exchange(other.next_line_end, 0);
   return *this;

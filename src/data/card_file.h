@@ -57,7 +57,8 @@ struct CardFile {
   std::size_t position = 0;
   std::size_t length = 0;
   FileIdentity identity;
-  std::unique_ptr<unsigned char[]> buffer;  // kCardFileBlockSize bytes, or none yet
+  std::unique_ptr<unsigned char[]> buffer;  // `capacity` bytes, or none yet
+  std::size_t capacity = 0;                 // a block, or less for a file that fits in less
   // Where the lines that TakeBlockLines would take from the block's first byte on end
   // (the offsets of their CRs), when the block was indexed ahead of reading.
   std::vector<std::uint32_t> line_ends;

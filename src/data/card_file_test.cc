@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,30 @@ TEST_F(CardFileTest, KeepsTheFirst32767BytesOfALongLine) {
   EXPECT_EQ(line, "kept before" + std::string(kMaxTextLength, 'x'));
   ASSERT_FALSE(ReadTextLine(file, line));
   EXPECT_EQ(line, "next");
+}
+
+// A small file is read into a buffer of about its size: one that grows after it was
+// opened must still be read to its new end, through reads of whole blocks.
+TEST_F(CardFileTest, ReadsAFileThatGrewAfterItWasOpened) {
+  WriteFile("card.ovv", "first\r\n");
+  CardFile file = Open("card.ovv");
+  std::string more;
+  for (int i = 0; i < 40000; ++i) more += "line " + std::to_string(i) + "\r\n";
+  std::ofstream(Path("card.ovv"), std::ios::binary | std::ios::app) << more;
+  std::string line;
+  ASSERT_FALSE(ReadTextLine(file, line));
+  EXPECT_EQ(line, "first");
+  std::vector<std::string_view> views;
+  for (int i = 0; i < 40000; ++i) {
+    views.clear();
+    if (TakeBlockLines(file, 1, views) == 1) {
+      line = views.front();
+    } else {
+      ASSERT_FALSE(ReadTextLine(file, line));
+    }
+    ASSERT_EQ(line, "line " + std::to_string(i));
+  }
+  EXPECT_TRUE(ReadTextLine(file, line));
 }
 
 TEST_F(CardFileTest, FindsAFileWhoseNameDiffersInCase) {
