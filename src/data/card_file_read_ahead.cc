@@ -29,11 +29,13 @@ constexpr unsigned kMostThreads = 2;
 
 using Opened = std::variant<CardFile, CardFailure>;
 
-// A closed file's block buffer and index, kept for the next file a thread opens: fresh
-// 128 KiB buffers would be mapped and unmapped again and again, and unmapping memory
-// interrupts every core that runs the program.
+// A closed file's buffer and index, kept for the next file a thread opens rather than
+// freed and allocated again: fresh memory is mapped, and unmapping it interrupts every
+// core that runs the program. A buffer too small for the next file is replaced by its
+// first read.
 struct SpareStorage {
   std::unique_ptr<unsigned char[]> buffer;
+  std::size_t capacity = 0;
   std::vector<std::uint32_t> line_ends;
 };
 constexpr std::size_t kMostSpares = 4;
@@ -53,6 +55,7 @@ struct CardFileReadAhead::Shared {
   std::vector<CardFile> done;  // to be closed on a thread
   bool failed = false;         // a failure is among the slots: nothing after it is opened
   bool stop = false;
+  unsigned running = 0;  // threads not yet gone
 
   std::vector<std::thread> threads;
 
@@ -77,7 +80,8 @@ using Shared = CardFileReadAhead::Shared;
 void CloseKeepingStorage(std::vector<CardFile>& files, std::vector<SpareStorage>& spares) {
   for (CardFile& file : files) {
     if (spares.size() < kMostSpares && file.buffer) {
-      spares.push_back(SpareStorage{std::move(file.buffer), std::move(file.line_ends)});
+      spares.push_back(
+          SpareStorage{std::move(file.buffer), file.capacity, std::move(file.line_ends)});
     }
   }
   files.clear();
@@ -88,9 +92,8 @@ void ReadAheadThread(Shared& shared) {
   std::vector<SpareStorage> spares;
   std::unique_lock lock(shared.mutex);
   for (;;) {
-    shared.thread_wake.wait(lock, [&] {
-      return shared.stop || (shared.HasMoreToOpen() && shared.Ahead() <= kWakeAtAhead);
-    });
+    shared.thread_wake.wait(
+        lock, [&] { return !shared.HasMoreToOpen() || shared.Ahead() <= kWakeAtAhead; });
     while (shared.HasMoreToOpen() && shared.Ahead() < kFilesAhead) {
       const std::int64_t number = shared.next_to_open++;
       shared.slots.emplace_back();
@@ -101,6 +104,7 @@ void ReadAheadThread(Shared& shared) {
       if (auto* file = std::get_if<CardFile>(&opened)) {
         if (!spares.empty()) {
           file->buffer = std::move(spares.back().buffer);
+          file->capacity = spares.back().capacity;
           file->line_ends = std::move(spares.back().line_ends);
           spares.pop_back();
         }
@@ -116,7 +120,14 @@ void ReadAheadThread(Shared& shared) {
       if (std::holds_alternative<CardFailure>(opened)) shared.failed = true;
       shared.slots[static_cast<std::size_t>(number - shared.next_to_take)] = std::move(opened);
     }
-    if (shared.stop) return;
+    // Once nothing is left to open, nothing ever is: the thread goes at once, so that
+    // the reader never waits for it to wake only to end. The files that the reader is
+    // done with from then on are closed by the reader.
+    if (!shared.HasMoreToOpen()) {
+      --shared.running;
+      done.swap(shared.done);
+      return;  // `done` is closed as it goes, after the lock
+    }
   }
 }
 
@@ -134,11 +145,15 @@ void StartThreads(Shared& shared) {
   }
   sigset_t before;
   pthread_sigmask(SIG_SETMASK, &blocked, &before);
+  // Each thread is counted before it can find nothing to do and go.
+  shared.running = count;
   try {
     for (unsigned i = 0; i < count; ++i)
       shared.threads.emplace_back(ReadAheadThread, std::ref(shared));
   } catch (const std::system_error&) {
     // With fewer threads, or none, the reader opens what they do not.
+    const std::lock_guard lock(shared.mutex);
+    shared.running -= count - static_cast<unsigned>(shared.threads.size());
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
@@ -203,5 +218,5 @@ void CloseInBackground(CardFileReadAhead& ahead, CardFile file) {
   Shared* const shared = ahead.shared.get();
   if (shared == nullptr) return;  // closed here, as `file` goes
   const std::lock_guard lock(shared->mutex);
-  shared->done.push_back(std::move(file));
+  if (shared->running > 0) shared->done.push_back(std::move(file));
 }
