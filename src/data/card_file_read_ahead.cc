@@ -23,9 +23,10 @@ namespace {
 constexpr std::int64_t kFilesAhead = 16;
 constexpr std::int64_t kWakeAtAhead = 12;
 
-// Two threads keep ahead of the reader: opening, reading and indexing a file costs about
-// as much as reading its cards.
-constexpr unsigned kMostThreads = 2;
+// Three threads keep ahead of the reader: opening, reading and indexing a file costs
+// about as much as reading its cards, and with two the reader still caught up with them
+// and opened every fifth file itself.
+constexpr unsigned kMostThreads = 3;
 
 using Opened = std::variant<CardFile, CardFailure>;
 
