@@ -1,6 +1,7 @@
 #include "rating/star_rating.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,13 +40,10 @@ StarRating FractionOf(char numerator, char denominator) {
   return kByDigits[above][over];
 }
 
-}  // namespace
-
-StarRating ParseRating(std::string_view text) {
-  // This runs for every rated entry of every card, over a handful of characters: each is
-  // looked at once or twice, and the blank that InsertFractionSpace would insert is
-  // counted rather than inserted, since only lengths matter once the sign and the
-  // fraction are known. The usual shapes take no branch that depends on the text.
+// Reads any text as a rating, whatever its shape. Each character is looked at once or
+// twice, and the blank that InsertFractionSpace would insert is counted rather than
+// inserted, since only lengths matter once the sign and the fraction are known.
+[[gnu::noinline]] StarRating ParseAnyRating(std::string_view text) {
   const std::size_t n = text.size();
   const char* const p = text.data();
   if (n < kFractionLength) {
@@ -85,6 +83,36 @@ StarRating ParseRating(std::string_view text) {
   rest -= std::min(rest, kFractionLength + 1) * static_cast<std::size_t>(fraction != 0);
   const StarRating value = fraction + static_cast<StarRating>(rest);
   return negative ? -value : value;
+}
+
+}  // namespace
+
+StarRating ParseRating(std::string_view text) {
+  // This runs for every rated entry of every card. The usual shapes (four characters or
+  // more, a blank in front of a trailing fraction, no closed form) are read here in a few
+  // steps, with no branch that depends on the text and no call; any other text is read
+  // by ParseAnyRating, to the same value.
+  const std::size_t n = text.size();
+  const char* const p = text.data();
+  if (n <= kFractionLength) return ParseAnyRating(text);
+  const char last = p[n - 1];
+  const bool negative = p[0] == '-';
+  const std::size_t sign_length = negative ? 1 : 0;
+  // A text ending in 2 or 4 without a blank in front of its last three characters may
+  // get a blank inserted; one of four characters after its sign may be a closed form.
+  const bool may_get_blank = ((last == '2') | (last == '4')) & (p[n - kFractionLength - 1] != ' ');
+  const bool may_be_closed = (last == '*') & (n - sign_length == 4) & (p[sign_length + 1] == '/');
+  if (may_get_blank | may_be_closed) return ParseAnyRating(text);
+
+  const char numerator = static_cast<char>(p[n - 3] & -static_cast<int>(p[n - 2] == '/'));
+  const StarRating fraction = FractionOf(numerator, last);
+  std::size_t rest = n - sign_length;
+  rest -= std::min(rest, kFractionLength + 1) * static_cast<std::size_t>(fraction != 0);
+  // A text is far shorter than the largest signed count.
+  const StarRating value = fraction + static_cast<StarRating>(static_cast<std::int64_t>(rest));
+  // The sign is set as a bit: a test of it would be a branch guessed wrong half the time.
+  const auto sign_bit = static_cast<std::uint32_t>(negative) << 31;
+  return std::bit_cast<StarRating>(std::bit_cast<std::uint32_t>(value) ^ sign_bit);
 }
 
 RatingText FormatRating(StarRating rating) {
