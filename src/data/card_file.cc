@@ -401,12 +401,14 @@ std::size_t TakeIndexedLines(CardFile& file, std::size_t wanted,
   const std::size_t count = std::min(wanted, ends.size() - k);
   const char* const buffer = reinterpret_cast<const char*>(file.buffer.get());
   std::size_t start = file.position;
-  const std::size_t first = lines.size();
-  lines.resize(first + count);
-  std::string_view* const out = lines.data() + first;
+  // Grown as appending would grow it, so that a card taken block by block is not
+  // copied again at each block.
+  if (const std::size_t needed = lines.size() + count; lines.capacity() < needed) {
+    lines.reserve(std::max(needed, 2 * lines.capacity()));
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t end = ends[k + i];
-    out[i] = std::string_view(buffer + start, end - start);
+    lines.emplace_back(buffer + start, end - start);
     start = end + 2;
   }
   file.next_line_end = k + count;
