@@ -1,6 +1,7 @@
 #include "data/card_file_read_ahead.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -59,6 +60,10 @@ struct CardFileReadAhead::Shared {
   unsigned running = 0;  // threads not yet gone
 
   std::vector<std::thread> threads;
+  // The processors the program may run on, when there are enough of them to keep the
+  // threads off the reader's; and the one the reader was on when it last took a file.
+  std::optional<cpu_set_t> processors;
+  int reader_processor = -1;
 
   ~Shared() {
     {
@@ -77,6 +82,18 @@ namespace {
 
 using Shared = CardFileReadAhead::Shared;
 
+// Moves the calling thread off the processor the reader was last on, when that has
+// changed since the thread last moved.
+// Woken threads tend to be put on the processor of the thread that woke them, where they
+// take turns with the reader while other processors stand idle.
+void KeepOffReader(const Shared& shared, int reader_processor, int& kept_off) {
+  if (!shared.processors || reader_processor < 0 || reader_processor == kept_off) return;
+  kept_off = reader_processor;
+  cpu_set_t others = *shared.processors;
+  CPU_CLR(kept_off, &others);
+  sched_setaffinity(0, sizeof others, &others);
+}
+
 // Closes the files, keeping their storage while fewer than kMostSpares are kept.
 void CloseKeepingStorage(std::vector<CardFile>& files, std::vector<SpareStorage>& spares) {
   for (CardFile& file : files) {
@@ -91,6 +108,7 @@ void CloseKeepingStorage(std::vector<CardFile>& files, std::vector<SpareStorage>
 void ReadAheadThread(Shared& shared) {
   std::vector<CardFile> done;
   std::vector<SpareStorage> spares;
+  int kept_off = -1;
   std::unique_lock lock(shared.mutex);
   for (;;) {
     shared.thread_wake.wait(
@@ -99,7 +117,9 @@ void ReadAheadThread(Shared& shared) {
       const std::int64_t number = shared.next_to_open++;
       shared.slots.emplace_back();
       done.swap(shared.done);
+      const int reader_processor = shared.reader_processor;
       lock.unlock();
+      KeepOffReader(shared, reader_processor, kept_off);
       CloseKeepingStorage(done, spares);
       Opened opened = OpenCardFile(shared.directory, CardTextFileName(number));
       if (auto* file = std::get_if<CardFile>(&opened)) {
@@ -146,6 +166,11 @@ void StartThreads(Shared& shared) {
   }
   sigset_t before;
   pthread_sigmask(SIG_SETMASK, &blocked, &before);
+  cpu_set_t processors;
+  if (sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_COUNT(&processors) > 2) {
+    shared.processors = processors;
+    shared.reader_processor = sched_getcpu();
+  }
   // Each thread is counted before it can find nothing to do and go.
   shared.running = count;
   try {
@@ -186,6 +211,7 @@ std::variant<CardFile, CardFailure> TakeCardTextFile(CardFileReadAhead& ahead,
   Shared* const shared = ahead.shared.get();
   if (shared != nullptr) {
     std::unique_lock lock(shared->mutex);
+    shared->reader_processor = sched_getcpu();
     if (file_number == shared->next_to_take) {
       // The reader never waits for a thread: a thread may be slow to come back (a
       // sleeping one can take a millisecond to wake on a busy or virtual machine), and the
