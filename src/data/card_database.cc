@@ -1,7 +1,6 @@
 #include "data/card_database.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 #include <utility>
 
@@ -62,12 +61,6 @@ CardFailure Expecting(CardFailure failure, std::string what) {
 }
 
 }  // namespace
-
-std::string CardTextFileName(std::int64_t file_number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "cardra.%03lld", static_cast<long long>(file_number));
-  return name;
-}
 
 std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
                                                          ReadProgress progress) {

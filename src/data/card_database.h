@@ -13,6 +13,7 @@
 #include "data/card_failure.h"
 #include "data/card_file.h"
 #include "data/card_file_read_ahead.h"
+#include "data/card_text_file_name.h"
 
 constexpr int kCardsPerFile = 30;
 
@@ -53,10 +54,6 @@ struct CardDatabaseSpot {
   FileSpot titles;
   FileSpot texts;
 };
-
-// "cardra." and the file number with leading zeros to three digits ("cardra.001");
-// from 1000 on the number is written in full ("cardra.1000").
-std::string CardTextFileName(std::int64_t file_number);
 
 // Reads the card count N from "card.inf", makes sure "card.ovv" holds N titles, then
 // opens "cardra.001" (even when N is below 1). A count that rounds to -1 or less fails

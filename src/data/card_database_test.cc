@@ -55,14 +55,6 @@ std::vector<std::string> ReadAll(const std::string& directory) {
   return cards;
 }
 
-TEST_F(CardDatabaseTest, NamesCardTextFiles) {
-  EXPECT_EQ(CardTextFileName(1), "cardra.001");
-  EXPECT_EQ(CardTextFileName(10), "cardra.010");
-  EXPECT_EQ(CardTextFileName(100), "cardra.100");
-  EXPECT_EQ(CardTextFileName(999), "cardra.999");
-  EXPECT_EQ(CardTextFileName(1000), "cardra.1000");
-}
-
 TEST_F(CardDatabaseTest, NoCardsStillOpensTitlesAndFirstCardFile) {
   WriteFile("card.inf", "0\r\n");
   WriteFile("card.ovv", "");

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/card_database.h"
+#include "data/card_text_file_name.h"
 
 namespace {
 

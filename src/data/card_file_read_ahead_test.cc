@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "data/card_database.h"
 #include "data/card_test_support.h"
+#include "data/card_text_file_name.h"
 
 namespace {
 
