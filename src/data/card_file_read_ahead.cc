@@ -147,6 +147,8 @@ void ReadAheadThread(Shared& shared) {
     if (!shared.HasMoreToOpen()) {
       --shared.running;
       done.swap(shared.done);
+      // The others may be asleep: they go too.
+      shared.thread_wake.notify_all();
       return;  // `done` is closed as it goes, after the lock
     }
   }
