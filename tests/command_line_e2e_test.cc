@@ -3,90 +3,15 @@
 // error after a fatal stop on the full screen.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "program_run.h"
 #include "pty_harness.h"
 
 namespace {
-
-struct ProgramRun {
-  int status = -1;  // exit code, 128 + signal, or -1 when it did not end in time
-  std::string out;
-  std::string err;
-};
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Waits for the child, killing it once the deadline has passed.
-int Reap(pid_t pid) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDefaultWaitMs);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
-// Starts the program in `directory` with standard input from /dev/null, standard error
-// into a file and standard output into `out` (a descriptor the child takes over).
-pid_t Start(const std::vector<std::string>& arguments, const std::string& directory, int out,
-            const std::string& err_path) {
-  std::vector<std::string> words = {STARSIFT_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::string term = "TERM=xterm-256color";
-  std::string locale = "LC_ALL=C.UTF-8";
-  char* envp[] = {term.data(), locale.data(), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || err < 0 || dup2(input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(directory.c_str()) != 0) {
-      _exit(127);
-    }
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  return pid;
-}
-
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& directory) {
-  char pattern[] = "/tmp/starsift-run-XXXXXX";
-  ProgramRun run;
-  if (mkdtemp(pattern) == nullptr) return run;
-  const std::string scratch = pattern;
-  const int out = open((scratch + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t pid = Start(arguments, directory, out, scratch + "/err");
-  close(out);
-  if (pid > 0) run.status = Reap(pid);
-  run.out = ReadWhole(scratch + "/out");
-  run.err = ReadWhole(scratch + "/err");
-  RemoveCardDirectory(scratch);
-  return run;
-}
 
 const std::string kUsage =
     "Usage: starsift [DIR]\n"
@@ -117,7 +42,7 @@ TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_line);
-    const ProgramRun run = RunProgram(c.arguments, sample);
+    const ProgramRun run = RunWithoutTerminal(c.arguments, sample);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.first_line + "\n" + kUsage);
@@ -126,19 +51,19 @@ TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
 
 TEST(CommandLineEndToEndTest, PrintExitsAsGrepDoes) {
   const std::string sample = SampleDirectory();
-  const ProgramRun found = RunProgram({"--print", "=DUD", sample}, "/");
+  const ProgramRun found = RunWithoutTerminal({"--print", "=DUD", sample}, "/");
   EXPECT_EQ(found.status, 0);
   EXPECT_EQ(found.err, "");
   EXPECT_TRUE(found.out.starts_with("\nSaltmarsh Circuit #5 - Tidegate Arena, Portlen\n----"))
       << found.out;
   EXPECT_NE(found.out.find("\nRating: DUD\n"), std::string::npos);
 
-  const ProgramRun none = RunProgram({"--print", "3..2"}, sample);
+  const ProgramRun none = RunWithoutTerminal({"--print", "3..2"}, sample);
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "");
 
-  const ProgramRun json = RunProgram({"--json", "=DUD"}, sample);
+  const ProgramRun json = RunWithoutTerminal({"--json", "=DUD"}, sample);
   EXPECT_EQ(json.status, 0);
   EXPECT_TRUE(json.out.starts_with("{\"card\":5,\"title\":\"Saltmarsh Circuit #5")) << json.out;
 }
@@ -149,7 +74,7 @@ TEST(CommandLineEndToEndTest, ACardFileErrorEndsWithStatusTwoAndItsDiagnosis) {
                          {"card.ovv", "A\r\nB\r\n"},
                          {"cardra.001", "2\r\n1\r\nRating: DUD\r\n3\r\nx\r\n"}});
   ASSERT_FALSE(directory.empty());
-  const ProgramRun run = RunProgram({"--print", "=DUD"}, directory);
+  const ProgramRun run = RunWithoutTerminal({"--print", "=DUD"}, directory);
   EXPECT_EQ(run.status, 2);
   // What was found before the failure is listed all the same.
   EXPECT_EQ(run.out, "\nA\n-\nRating: DUD\n");
@@ -179,7 +104,7 @@ TEST(CommandLineEndToEndTest, AClosedPipeEndsQuietly) {
     int pipe_ends[2];
     ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
     const std::string err_path = directory + "/err";
-    const pid_t pid = Start({form, "all"}, directory, pipe_ends[1], err_path);
+    const pid_t pid = StartWithoutTerminal({form, "all"}, directory, pipe_ends[1], err_path);
     close(pipe_ends[1]);
     char first[100];
     EXPECT_GT(read(pipe_ends[0], first, sizeof first), 0);  // like head: a little, then gone
@@ -191,7 +116,7 @@ TEST(CommandLineEndToEndTest, AClosedPipeEndsQuietly) {
 }
 
 TEST(CommandLineEndToEndTest, CheckReportsEachProblemAndASummary) {
-  const ProgramRun sound = RunProgram({"--check", SampleDirectory()}, "/");
+  const ProgramRun sound = RunWithoutTerminal({"--check", SampleDirectory()}, "/");
   EXPECT_EQ(sound.status, 0);
   EXPECT_EQ(sound.out, "42 cards in 4 files: no problems\n");
   EXPECT_EQ(sound.err, "");
@@ -201,7 +126,7 @@ TEST(CommandLineEndToEndTest, CheckReportsEachProblemAndASummary) {
                          {"card.ovv", "A\nB\n"},
                          {"cardra.001", "3\r\n1\r\nx\r\nRating: **1/3\r\n"}});
   ASSERT_FALSE(directory.empty());
-  const ProgramRun broken = RunProgram({"--check"}, directory);
+  const ProgramRun broken = RunWithoutTerminal({"--check"}, directory);
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out,
             "card.ovv:1: the file has LF line ends; card files need CR LF, e.g. unix2dos "

@@ -2,20 +2,18 @@
 // different terminals and locales, the terminal restored after signals, and its
 // refusals and options. Written to hold whether the first screen is the criteria
 // dialog or, while that is missing, the results screen: both carry the title bar.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "program_run.h"
 
 namespace {
 
@@ -288,77 +286,6 @@ TEST_F(TerminalEndToEndTest, RefusalsAndOptionsLeaveTheTerminalAlone) {
   }
 }
 
-struct DirectRun {
-  int status = -1;  // exit code, 128 + signal, or -1 when it did not end in time
-  std::string out;
-  std::string err;
-};
-
-// Runs the program with standard input from /dev/null and standard output and error
-// into pipes: no terminal at all.
-DirectRun RunWithoutTerminal(const std::vector<std::string>& arguments,
-                             const std::string& directory) {
-  DirectRun run;
-  std::vector<std::string> words = {STARSIFT_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::string term = "TERM=xterm-256color";
-  std::string locale = "LC_ALL=C.UTF-8";
-  char* envp[] = {term.data(), locale.data(), nullptr};
-  int out[2];
-  int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return run;
-  if (pipe2(err, O_CLOEXEC) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_input = open("/dev/null", O_RDONLY);
-    if (null_input < 0 || dup2(null_input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0 ||
-        chdir(directory.c_str()) != 0) {
-      _exit(127);
-    }
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  if (pid < 0) {
-    close(out[0]);
-    close(err[0]);
-    return run;
-  }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDefaultWaitMs);
-  pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* texts[2] = {&run.out, &run.err};
-  int open_pipes = 2;
-  while (open_pipes > 0 && std::chrono::steady_clock::now() < deadline) {
-    if (poll(pipes, 2, 50) <= 0) continue;
-    for (int k = 0; k < 2; ++k) {
-      if (pipes[k].fd < 0 || pipes[k].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t length = read(pipes[k].fd, buffer, sizeof buffer);
-      if (length > 0) {
-        texts[k]->append(buffer, static_cast<std::size_t>(length));
-      } else {
-        close(pipes[k].fd);
-        pipes[k].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  for (const pollfd& pipe : pipes) {
-    if (pipe.fd >= 0) close(pipe.fd);
-  }
-  int status = 0;
-  if (open_pipes > 0) kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  if (open_pipes == 0 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  if (open_pipes == 0 && WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
-  return run;
-}
-
 TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal) {
   const std::string directory = MakeCardDirectory(DudCollection(1));
   ASSERT_FALSE(directory.empty());
@@ -425,7 +352,7 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
     std::string name;
     for (const auto& argument : c.arguments) name += " " + argument;
     SCOPED_TRACE("starsift" + name);
-    const DirectRun run = RunWithoutTerminal(c.arguments, directory);
+    const ProgramRun run = RunWithoutTerminal(c.arguments, directory);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     if (c.out_has.empty()) {
