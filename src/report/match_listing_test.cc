@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "report/listing_rows_test_support.h"
 
-using Rows = std::vector<std::string>;
+namespace {
 
 std::vector<std::string_view> Views(const Rows& lines) {
   return std::vector<std::string_view>(lines.begin(), lines.end());
@@ -54,18 +54,6 @@ class MatchListingTest : public testing::Test {
   Rows listed_;
   Colours colours_ = kBaseColours;  // in force after the listing
 };
-
-// The rows of one match entry of card 1 with the given body lines.
-Rows Entry(const Rows& body) {
-  Rows rows = {"", "3/1 Title", "3/1 -----"};
-  for (const auto& line : body) rows.push_back("14/1 " + line);
-  return rows;
-}
-
-Rows Join(Rows a, const Rows& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST_F(MatchListingTest, BlockOfCountTwoListsThreeBodyLinesAndTheScanGoesOn) {
   ASSERT_TRUE(

@@ -1,7 +1,6 @@
 #include "report/paged_listing.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,11 +10,11 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
+#include "data/card_test_support.h"
+#include "report/listing_rows_test_support.h"
 #include "report/results_header.h"
 
 namespace {
-
-using Rows = std::vector<std::string>;
 
 constexpr std::string_view kCaption = "Caption";
 const Text kPageUp = ExtendedKey(73);
@@ -51,31 +50,13 @@ Rows ScreenNow() {
   return rows;
 }
 
-Rows Entry(const Rows& body) {
-  Rows rows = {"", "3/1 Title", "3/1 -----"};
-  for (const auto& line : body) rows.push_back("14/1 " + line);
-  return rows;
-}
-
-Rows Join(Rows a, const Rows& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // A collection in a temporary folder, listed for ratings of exactly three stars.
-class PagedListingTest : public testing::Test {
+class PagedListingTest : public CardDirectoryTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/starsift-pages-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    CardDirectoryTest::SetUp();
     criteria_.mode = SearchMode::EqualTo;
     criteria_.rating = 3;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
   }
 
   // Cards titled "Title", thirty to a card-text file.
@@ -118,7 +99,6 @@ class PagedListingTest : public testing::Test {
     return Show();
   }
 
-  std::filesystem::path directory_;
   SearchCriteria criteria_;
 };
 
