@@ -33,3 +33,7 @@ class EndToEndTest : public testing::Test {
   PtyProgram program_;
   std::string directory_;
 };
+
+// The same for a test run once for each of a list of parameters.
+template <typename Parameter>
+class EndToEndTestWithParam : public EndToEndTest, public testing::WithParamInterface<Parameter> {};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_fixture.h"
 #include "pty_harness.h"
 
 namespace {
@@ -87,23 +88,13 @@ const std::vector<Wait>& Waits() {
   return waits;
 }
 
-class IdleEndToEndTest : public testing::TestWithParam<std::size_t> {
- protected:
-  void TearDown() override {
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
-  }
-
-  PtyProgram program_;
-  std::string directory_;
-};
+using IdleEndToEndTest = EndToEndTestWithParam<std::size_t>;
 
 // Each wait in a test of its own, so that they are watched side by side.
 TEST_P(IdleEndToEndTest, TheWaitSleepsUntilSomethingHappens) {
   const Wait& wait = Waits()[GetParam()];
-  directory_ = MakeCardDirectory(wait.files);
-  ASSERT_FALSE(directory_.empty());
-  ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
+  StartInFolder(wait.files);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(wait.reach(program_)) << ScreenDump(program_);
   PumpFor(program_, 200);  // the last output drawn, the program is in its wait
   ASSERT_FALSE(program_.exited) << ScreenDump(program_);

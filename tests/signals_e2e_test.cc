@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_fixture.h"
 #include "pty_harness.h"
 
 namespace {
@@ -34,27 +35,17 @@ std::string HowItEnded(const PtyProgram& program) {
   return "running";
 }
 
-class SignalsEndToEndTest : public testing::TestWithParam<int> {
- protected:
-  void TearDown() override {
-    StopProgram(program_);
-    RemoveCardDirectory(directory_);
-  }
-
-  PtyProgram program_;
-  std::string directory_;
-};
+using SignalsEndToEndTest = EndToEndTestWithParam<int>;
 
 TEST_P(SignalsEndToEndTest, SignalRestoresTheTerminalAndEndsTheProgramByItself) {
   const int signal_number = GetParam();
   // The default action of SIGXCPU and SIGXFSZ leaves a core file.
   const rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
-  directory_ = MakeCardDirectory({{"card.inf", "1\r\n"},
-                                  {"card.ovv", "Card 1\r\n"},
-                                  {"cardra.001", "3\r\n1\r\nRow 1\r\nRating: DUD\r\n"}});
-  ASSERT_FALSE(directory_.empty());
-  ASSERT_TRUE(StartProgram(program_, {.working_directory = directory_})) << program_.error;
+  StartInFolder({{"card.inf", "1\r\n"},
+                 {"card.ovv", "Card 1\r\n"},
+                 {"cardra.001", "3\r\n1\r\nRow 1\r\nRating: DUD\r\n"}});
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForDialog(program_)) << ScreenDump(program_);
   ASSERT_TRUE(program_.alternate_screen);
   termios modes;
