@@ -641,5 +641,5 @@ void RemoveCardDirectory(const std::string& path) {
 }
 
 std::string SampleDirectory() {
-  return std::string(STARSIFT_SOURCE_DIR) + "/examples/sample";
+  return STARSIFT_SAMPLE_DIR;
 }

@@ -151,8 +151,7 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
 }
 
 TEST(CollectionCheckSampleTest, FindsNothingWrongWithTheSample) {
-  const std::string sample =
-      (std::filesystem::path(__FILE__).parent_path() / "../../examples/sample").string();
+  const std::string sample = STARSIFT_SAMPLE_DIR;
   const CheckReport report = CheckCollection(sample);
   EXPECT_EQ(report.problems, std::vector<std::string>{});
   EXPECT_EQ(CheckSummary(report), "42 cards in 4 files: no problems");

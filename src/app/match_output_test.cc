@@ -23,7 +23,7 @@
 namespace {
 
 std::string SampleDirectory() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../examples/sample").string();
+  return STARSIFT_SAMPLE_DIR;
 }
 
 const std::vector<std::string> kCriteria = {
