@@ -2,8 +2,9 @@
 #   make                build the program, build/starsift: needs only a C++ compiler, CMake,
 #                       pkg-config and ncurses
 #   make run            build and start Starsift on the sample collection in examples/sample
-#   make install        install the stripped program and its manual page (PREFIX=/usr/local)
-#   make uninstall      remove what make install installed
+#   make install        install the stripped program and its manual page under DESTDIR and
+#                       PREFIX (PREFIX=/usr/local)
+#   make uninstall      remove those files again, from the same DESTDIR and PREFIX
 #   make test           every test: test-gcc, test-clang and test-sanitize
 #   make test-gcc       unit and end-to-end tests, built with g++ (build-gcc)
 #   make test-clang     the same, built with clang++ (build-clang)
@@ -15,8 +16,10 @@
 #   make fuzz           every libFuzzer target for FUZZ_SECONDS, all at once (clang build)
 #   make format         clang-format every C++ file
 #   make clean          remove every build directory and the generated benchmark data
-# Each target first installs the Debian packages it needs when run as root
-# (scripts/install-deps.sh); otherwise it prints the command to install them.
+# run, test, bench and fuzz first install the Debian packages they need when run as
+# root (scripts/install-deps.sh); otherwise they print the command to install them. make
+# and make install only say what is missing: they never install anything.
+# STATIC_RUNTIME=ON links the C++ runtime into the program (a faster start).
 
 BUILD ?= build
 GCC_BUILD ?= build-gcc
@@ -28,37 +31,52 @@ BENCH_RUNS ?= 7
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
+DESTDIR ?=
+STATIC_RUNTIME ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run install uninstall test test-gcc test-clang test-sanitize bench fuzz format clean
+# Make's own "Entering directory" lines, here and in the builds CMake runs, say nothing.
+MAKEFLAGS += --no-print-directory
+
+# What make install puts in place: the paths of the install() rules in CMakeLists.txt.
+INSTALLED_FILES = $(DESTDIR)$(PREFIX)/bin/starsift \
+  $(DESTDIR)$(PREFIX)/share/man/man1/starsift.1
+
+.PHONY: all run install uninstall test test-gcc test-clang test-sanitize bench fuzz format \
+  clean
+
+# Configures and builds the program in $(BUILD).
+define build-program
+	@cmake -S . -B $(BUILD) -DSTARSIFT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DSTARSIFT_STATIC_RUNTIME=$(STATIC_RUNTIME) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+endef
 
 all:
-	@bash scripts/install-deps.sh
-	@cmake -S . -B $(BUILD) -DSTARSIFT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	@bash scripts/install-deps.sh --check
+	$(build-program)
 
-run: all
+run:
+	@bash scripts/install-deps.sh
+	$(build-program)
 	cd examples/sample && ../../$(BUILD)/starsift
 
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# Removes what `make install` put in place, as listed in the build's install manifest.
+# Needs no build: the files are those make install puts under the same DESTDIR and PREFIX.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || \
-	  { echo "Nothing to uninstall: $(BUILD)/install_manifest.txt is missing (run make install first)" >&2; exit 1; }
-	@while read -r file || [ -n "$$file" ]; do \
+	@for file in $(INSTALLED_FILES); do \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "Removed $$file"; fi; \
-	done < $(BUILD)/install_manifest.txt
-	@rm -f $(BUILD)/install_manifest.txt
+	done
 
 test: test-gcc test-clang test-sanitize
 
 # Configures, builds and runs the tests in build directory $(1) with CMake options $(2).
 define run-tests
 	@bash scripts/install-deps.sh test
-	@cmake -S . -B $(1) $(2) >/dev/null
-	cmake --build $(1) -j $(JOBS)
+	@cmake -S . -B $(1) -DSTARSIFT_WERROR=ON $(2) >/dev/null
+	@cmake --build $(1) -j $(JOBS)
 	ctest --test-dir $(1) --output-on-failure -j $(JOBS)
 endef
 
@@ -77,12 +95,13 @@ $(BENCH_DATA)/limit/card.inf: scripts/make-bench-collection.sh
 $(BENCH_DATA)/ten-times/card.inf: scripts/make-bench-collection.sh
 	bash scripts/make-bench-collection.sh $(BENCH_DATA)/ten-times 9990
 
-bench: all
+bench:
 	@bash scripts/install-deps.sh bench
+	$(build-program)
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSTARSIFT_BENCH=ON \
 	  -DSTARSIFT_TESTS=OFF >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target starsift_perftests program_bench
-	@$(MAKE) --no-print-directory $(BENCH_DATA)/limit/card.inf $(BENCH_DATA)/ten-times/card.inf
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target starsift_perftests program_bench
+	@$(MAKE) $(BENCH_DATA)/limit/card.inf $(BENCH_DATA)/ten-times/card.inf
 	$(BENCH_BUILD)/starsift_perftests --benchmark_min_time=0.2
 	$(BENCH_BUILD)/program_bench $(BUILD)/starsift $(BENCH_DATA)/limit $(BENCH_DATA)/ten-times \
 	  $(BENCH_RUNS)
@@ -91,7 +110,7 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSTARSIFT_FUZZ=ON -DSTARSIFT_TESTS=OFF -DSTARSIFT_WERROR=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:

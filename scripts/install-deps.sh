@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Makes sure the packages that build Starsift are installed (Debian).
-# As root it installs what is missing; otherwise it prints the command to run.
+# As root it installs what is missing; otherwise, and always with --check, it prints the
+# command to run and fails.
 # Without an argument it wants what builds the program; with "test" also GoogleTest,
-# libvterm and clang, with "bench" Google Benchmark and libvterm, with "fuzz" clang and
-# its libFuzzer.
+# libvterm, clang and the locale sources the tests compile a locale from, with "bench"
+# Google Benchmark and libvterm, with "fuzz" clang and its libFuzzer, with "deb" what
+# builds the Debian package (the Build-Depends of debian/control).
 #
-#   scripts/install-deps.sh [test|bench|fuzz]
+#   scripts/install-deps.sh [--check] [test|bench|fuzz|deb]
 set -euo pipefail
 
+install=yes
+if [ "${1:-}" = "--check" ]; then
+  install=no
+  shift
+fi
 packages=(g++ cmake make pkg-config libncurses-dev)
 case "${1:-}" in
   "") ;;
-  test) packages+=(libgtest-dev libvterm-dev clang) ;;
+  test) packages+=(libgtest-dev libvterm-dev clang locales) ;;
   bench) packages+=(libbenchmark-dev libvterm-dev) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  deb) packages+=(dpkg-dev debhelper libgtest-dev libvterm-dev locales) ;;
   *)
-    echo "usage: $0 [test|bench|fuzz]" >&2
+    echo "usage: $0 [--check] [test|bench|fuzz|deb]" >&2
     exit 2
     ;;
 esac
@@ -27,7 +35,7 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$install" = yes ] && [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -35,6 +43,10 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "Starsift needs these packages: ${missing[*]}" >&2
   echo "Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  else
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  fi
   exit 1
 fi
