@@ -2,8 +2,8 @@
 #   make                build the program, build/starsift: needs only a C++ compiler, CMake,
 #                       pkg-config and ncurses
 #   make run            build and start Starsift on the sample collection in examples/sample
-#   make install        install the stripped program and its manual page under DESTDIR and
-#                       PREFIX (PREFIX=/usr/local)
+#   make install        install the stripped program, its manual page and the bash and zsh
+#                       completions under DESTDIR and PREFIX (PREFIX=/usr/local)
 #   make uninstall      remove those files again, from the same DESTDIR and PREFIX
 #   make test           every test: test-gcc, test-clang and test-sanitize
 #   make test-gcc       unit and end-to-end tests, built with g++ (build-gcc)
@@ -40,7 +40,9 @@ MAKEFLAGS += --no-print-directory
 
 # What make install puts in place: the paths of the install() rules in CMakeLists.txt.
 INSTALLED_FILES = $(DESTDIR)$(PREFIX)/bin/starsift \
-  $(DESTDIR)$(PREFIX)/share/man/man1/starsift.1
+  $(DESTDIR)$(PREFIX)/share/man/man1/starsift.1 \
+  $(DESTDIR)$(PREFIX)/share/bash-completion/completions/starsift \
+  $(DESTDIR)$(PREFIX)/share/zsh/vendor-completions/_starsift
 
 .PHONY: all run install uninstall test test-gcc test-clang test-sanitize bench fuzz format \
   clean

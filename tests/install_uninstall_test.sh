@@ -12,7 +12,9 @@ trap 'rm -rf "$stage"' EXIT
 DESTDIR=$stage cmake --install "$build" --prefix /opt/starsift >/dev/null
 installed=$(cd "$stage" && find . -type f -o -type l | sort)
 expected="./opt/starsift/bin/starsift
-./opt/starsift/share/man/man1/starsift.1"
+./opt/starsift/share/bash-completion/completions/starsift
+./opt/starsift/share/man/man1/starsift.1
+./opt/starsift/share/zsh/vendor-completions/_starsift"
 if [ "$installed" != "$expected" ]; then
   printf 'installed:\n%s\nexpected:\n%s\n' "$installed" "$expected" >&2
   exit 1
