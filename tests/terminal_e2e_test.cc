@@ -162,15 +162,40 @@ TEST_F(TerminalEndToEndTest, ColoursFollowTheTerminalsDepth) {
   }
 }
 
+// A terminal without colour, and NO_COLOR set and not empty on one with colour, give the
+// monochrome scheme: the title bar in reverse video, no colour anywhere.
 TEST_F(TerminalEndToEndTest, WithoutColourTheTitleBarIsInReverseVideo) {
-  Start(DudCollection(1), Terminal(25, 80, "vt100"));
-  ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
-  const CellLook title = ScreenCellLook(program_, 25, kTitleColumn);
-  EXPECT_TRUE(title.reverse);
-  EXPECT_EQ(title.foreground, kDefaultColour);
-  const CellLook screen = ScreenCellLook(program_, 24, 80);
-  EXPECT_FALSE(screen.reverse);
-  EXPECT_EQ(screen.background, kDefaultColour);
+  const struct {
+    const char* term;
+    std::vector<std::string> environment;
+    bool monochrome;
+  } cases[] = {
+      {"vt100", {}, true},
+      {"xterm-256color", {"NO_COLOR=1"}, true},
+      {"xterm", {"NO_COLOR=yes"}, true},
+      {"xterm-256color", {"NO_COLOR="}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.environment.empty() ? "" : " " + c.environment[0]));
+    StopAndRemove();
+    PtyOptions options = Terminal(25, 80, c.term);
+    options.extra_environment = c.environment;
+    Start(DudCollection(1), options);
+    ASSERT_TRUE(WaitForRowText(program_, 25, kTitle)) << ScreenDump(program_);
+    const CellLook title = ScreenCellLook(program_, 25, kTitleColumn);
+    const CellLook screen = ScreenCellLook(program_, 24, 80);
+    if (c.monochrome) {
+      EXPECT_TRUE(title.reverse);
+      EXPECT_EQ(title.foreground, kDefaultColour);
+      EXPECT_FALSE(screen.reverse);
+      EXPECT_EQ(screen.background, kDefaultColour);
+    } else {
+      EXPECT_FALSE(title.reverse);
+      EXPECT_EQ(title.foreground, kBrightWhite);
+      EXPECT_EQ(title.background, kRed);
+      EXPECT_EQ(screen.background, kBlue);
+    }
+  }
 }
 
 // Code page 437 bytes from a card file: every glyph in a UTF-8 locale; otherwise lines

@@ -115,6 +115,9 @@ void CloseTerminal() {
 
 void SetUpColours() {
   State().depth = ColourDepth::kNone;
+  // NO_COLOR set and not empty asks for no colour: the scheme of a terminal without any.
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && *no_colour != '\0') return;
   if (!has_colors() || start_color() == ERR) return;
   const ColourDepth most = DepthFor(true, COLORS, COLOR_PAIRS);
   for (ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight}) {
