@@ -114,33 +114,6 @@ void CheckExit(PtyProgram& program) {
   }
 }
 
-// Reads what is waiting on the master, up to a bound so that a program that writes
-// without end cannot hold the caller, and feeds it to the vterm. True when any byte came.
-bool ReadAvailable(PtyProgram& program) {
-  constexpr int kMaxReadsPerCall = 16;
-  bool any = false;
-  char buffer[65536];
-  for (int reads = 0; reads < kMaxReadsPerCall; ++reads) {
-    ssize_t length = read(program.master, buffer, sizeof buffer);
-    if (length > 0) {
-      any = true;
-      program.bytes_read += static_cast<std::uint64_t>(length);
-      if (program.read_back) {
-        program.output.append(buffer, static_cast<size_t>(length));
-        vterm_input_write(program.vterm, buffer, static_cast<size_t>(length));
-        FlushVtermOutput(program);
-      }
-      continue;
-    }
-    if (length < 0 && errno == EINTR) continue;
-    if (length < 0 && errno == EAGAIN) break;
-    // EOF or EIO: every holder of the slave has closed it.
-    program.output_closed = true;
-    break;
-  }
-  return any;
-}
-
 // Appends the code point to `out` as UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t code_point) {
   if (code_point < 0x80) {
@@ -158,6 +131,46 @@ void AppendUtf8(std::string& out, std::uint32_t code_point) {
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
+}
+
+// Feeds the program's bytes to the vterm, which reads UTF-8. libvterm's own 8-bit mode
+// strips the high bit of bytes above 0x9F, so ISO 8859-1 is decoded here: each byte is
+// the code point of its value.
+void FeedVterm(PtyProgram& program, const char* bytes, size_t length) {
+  if (!program.latin1) {
+    vterm_input_write(program.vterm, bytes, length);
+    return;
+  }
+  std::string decoded;
+  for (size_t i = 0; i < length; ++i) AppendUtf8(decoded, static_cast<unsigned char>(bytes[i]));
+  vterm_input_write(program.vterm, decoded.data(), decoded.size());
+}
+
+// Reads what is waiting on the master, up to a bound so that a program that writes
+// without end cannot hold the caller, and feeds it to the vterm. True when any byte came.
+bool ReadAvailable(PtyProgram& program) {
+  constexpr int kMaxReadsPerCall = 16;
+  bool any = false;
+  char buffer[65536];
+  for (int reads = 0; reads < kMaxReadsPerCall; ++reads) {
+    ssize_t length = read(program.master, buffer, sizeof buffer);
+    if (length > 0) {
+      any = true;
+      program.bytes_read += static_cast<std::uint64_t>(length);
+      if (program.read_back) {
+        program.output.append(buffer, static_cast<size_t>(length));
+        FeedVterm(program, buffer, static_cast<size_t>(length));
+        FlushVtermOutput(program);
+      }
+      continue;
+    }
+    if (length < 0 && errno == EINTR) continue;
+    if (length < 0 && errno == EAGAIN) break;
+    // EOF or EIO: every holder of the slave has closed it.
+    program.output_closed = true;
+    break;
+  }
+  return any;
 }
 
 // Decodes UTF-8 leniently: a byte that does not start a complete sequence stands for itself.
@@ -264,6 +277,7 @@ bool StartProgram(PtyProgram& program, const PtyOptions& options) {
   program.error.clear();
   program.output.clear();
   program.read_back = options.read_back;
+  program.latin1 = options.latin1;
   program.bytes_read = 0;
   program.bytes_sent = 0;
   program.usage = {};

@@ -43,6 +43,9 @@ struct PtyOptions {
   int columns = 80;
   std::string term = "xterm-256color";
   std::string lc_all = "C.UTF-8";
+  // The terminal reads the program's output as ISO 8859-1, a character a byte, rather than
+  // UTF-8: for a program run in such a locale. Keys are still sent as UTF-8.
+  bool latin1 = false;
   // Empty: the test's own working directory.
   std::string working_directory;
   // Arguments after argv[0].
@@ -87,6 +90,7 @@ struct PtyProgram {
   std::string error;     // why StartProgram failed
   std::string output;    // every byte the program wrote, for debugging
   bool read_back = true;
+  bool latin1 = false;
 
   // For measurements: bytes the program wrote and bytes sent to it (keys and answers to
   // terminal queries), when it was started and when its end was seen, and its resource

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +219,47 @@ TEST_F(TerminalEndToEndTest, GlyphsFollowTheLocale) {
     EXPECT_TRUE(WaitForText(program_, c.shown)) << ScreenDump(program_);
     EXPECT_TRUE(WaitForText(program_, "────────")) << ScreenDump(program_);  // the rule
   }
+}
+
+// A compiled ISO 8859-1 locale in a fresh folder, to be named by LOCPATH (Debian ships
+// none); empty when localedef is missing or fails.
+std::string MakeLatin1Locale() {
+  const std::string folder = MakeCardDirectory({});
+  if (folder.empty()) return "";
+  const std::string command =
+      "localedef -i en_US -f ISO-8859-1 " + folder + "/en_US.ISO-8859-1 >/dev/null 2>&1";
+  // localedef fails with warnings on some systems and still writes the locale.
+  [[maybe_unused]] const int status = std::system(command.c_str());
+  if (access((folder + "/en_US.ISO-8859-1/LC_CTYPE").c_str(), R_OK) != 0) {
+    RemoveCardDirectory(folder);
+    return "";
+  }
+  return folder;
+}
+
+// In a locale whose character set has a glyph, the glyph is shown in that character set;
+// lines it lacks come through the line-drawing set, the rest as stand-ins.
+TEST_F(TerminalEndToEndTest, ALatin1LocaleShowsTheGlyphsItHas) {
+  const std::string locales = MakeLatin1Locale();
+  if (locales.empty()) GTEST_SKIP() << "localedef could not make en_US.ISO-8859-1";
+  PtyOptions options = Terminal(25, 80, "xterm-256color", "en_US.ISO-8859-1");
+  options.extra_environment = {"LOCPATH=" + locales};
+  options.latin1 = true;
+  Start({{"card.inf", "1\r\n"},
+         {"card.ovv", "Caf\x82 \xE1\r\n"},
+         {"cardra.001", "3\r\n1\r\n\xC9\xCD\xBB \x18 \xAB \xF8\r\nRating: DUD\r\n"}},
+        options);
+  ReachResults();
+  if (!HasFatalFailure()) {
+    EXPECT_TRUE(WaitForText(program_, "Café ß")) << ScreenDump(program_);
+    EXPECT_TRUE(WaitForText(program_, "┌─┐ ^ ½ °")) << ScreenDump(program_);
+    EXPECT_TRUE(WaitForText(program_, "────────")) << ScreenDump(program_);  // the rule
+    // The terminal got the letters as ISO 8859-1 bytes, not as UTF-8.
+    EXPECT_NE(program_.output.find("Caf\xE9 \xDF"), std::string::npos);
+    EXPECT_EQ(program_.output.find("\xC3\xA9"), std::string::npos);
+  }
+  StopAndRemove();
+  RemoveCardDirectory(locales);
 }
 
 TEST_F(TerminalEndToEndTest, SignalsEndTheProgramWithTheTerminalRestored) {

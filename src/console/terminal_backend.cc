@@ -68,6 +68,9 @@ using Clock = std::chrono::steady_clock;
 struct Terminal {
   bool open = false;  // curses is set up and not yet closed
   bool utf8 = false;
+  // For each code page 437 byte, whether the locale's character set has its glyph; the
+  // others are drawn through the line-drawing set or as ASCII stand-ins.
+  bool in_locale[256] = {};
   ColourDepth depth = ColourDepth::kNone;
   TerminalLayout layout;
   bool shown_valid = false;  // `shown` holds what the terminal shows of the screen
@@ -148,7 +151,7 @@ void DrawCell(int row, int column, const Cell& cell) {
   if (style.dim) attributes |= A_DIM;
   // Writing the bottom-right cell reports an error, as the cursor cannot move past it,
   // although the cell is drawn; the results of these calls are therefore not checked.
-  if (State().utf8) {
+  if (State().in_locale[cell.character]) {
     const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), L'\0'};
     cchar_t shown;
     setcchar(&shown, glyph, attributes, style.pair, nullptr);
@@ -340,6 +343,9 @@ void BackendOpen() {
   }
   std::setlocale(LC_ALL, "");
   terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int code = 0; code < 256; ++code) {
+    terminal.in_locale[code] = LocaleHasGlyph(Cp437Glyph(static_cast<unsigned char>(code)));
+  }
   const std::string problem = TerminalTypeProblem();
   if (!problem.empty()) Refuse(problem);
 

@@ -1,5 +1,8 @@
 #include "console/terminal_glyphs.h"
 
+#include <climits>
+#include <cwchar>
+
 namespace {
 
 // Line-drawing letters for codes 0xB0-0xDF, all lines, shades and blocks. Double and
@@ -22,6 +25,12 @@ constexpr char kHighStandIns[49] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--/
 constexpr char kTopStandIns[33] = "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
 
 }  // namespace
+
+bool LocaleHasGlyph(char32_t glyph) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) != static_cast<std::size_t>(-1);
+}
 
 PlainGlyph PlainGlyphFor(unsigned char code) {
   if (code < 0x20) return {false, kLowStandIns[code]};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 TEST(TerminalGlyphsTest, LinesShadesAndBlocksUseTheLineDrawingSet) {
@@ -45,6 +48,31 @@ TEST(TerminalGlyphsTest, TheRestHasPlainStandIns) {
     EXPECT_GE(glyph.character, ' ') << code;
     EXPECT_LE(glyph.character, '~') << code;
   }
+}
+
+// The C locale's character set is ASCII; C.UTF-8 has every glyph.
+TEST(TerminalGlyphsTest, TheLocaleSaysWhichGlyphsItHas) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  const struct {
+    const char* locale;
+    char32_t glyph;
+    bool has;
+  } cases[] = {
+      {"C", U'A', true},
+      {"C", U'~', true},
+      {"C", U'\u00E9', false},
+      {"C", U'\u2554', false},
+      {"C.UTF-8", U'A', true},
+      {"C.UTF-8", U'\u00E9', true},
+      {"C.UTF-8", U'\u2554', true},
+      {"C.UTF-8", U'\u2302', true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+    EXPECT_EQ(LocaleHasGlyph(c.glyph), c.has)
+        << c.locale << " U+" << std::hex << static_cast<unsigned>(c.glyph);
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace
