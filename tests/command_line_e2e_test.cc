@@ -115,6 +115,30 @@ TEST(CommandLineEndToEndTest, AClosedPipeEndsQuietly) {
   RemoveCardDirectory(directory);
 }
 
+// Piped into another program, the full screen cannot start: it says why and points to
+// the form that works without a terminal, and nothing goes down the pipe.
+TEST(CommandLineEndToEndTest, TheFullScreenThroughAPipePointsToPrint) {
+  const std::string directory = MakeCardDirectory({});
+  ASSERT_FALSE(directory.empty());
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  const std::string err_path = directory + "/err";
+  const pid_t pid = StartWithoutTerminal({SampleDirectory()}, directory, pipe_ends[1], err_path);
+  close(pipe_ends[1]);
+  std::string piped;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    piped.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipe_ends[0]);
+  EXPECT_EQ(Reap(pid), 2);
+  EXPECT_EQ(piped, "");
+  EXPECT_EQ(ReadWhole(err_path),
+            "starsift: standard input and output must be a terminal; use --print CRITERION to "
+            "list entries without one\n");
+  RemoveCardDirectory(directory);
+}
+
 TEST(CommandLineEndToEndTest, CheckReportsEachProblemAndASummary) {
   const ProgramRun sound = RunWithoutTerminal({"--check", SampleDirectory()}, "/");
   EXPECT_EQ(sound.status, 0);

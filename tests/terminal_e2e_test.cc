@@ -368,7 +368,12 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
     std::vector<std::string> out_has;
     std::string err;
   } cases[] = {
-      {{}, 2, "", {}, "starsift: standard input and output must be a terminal\n"},
+      {{},
+       2,
+       "",
+       {},
+       "starsift: standard input and output must be a terminal; use --print CRITERION to list "
+       "entries without one\n"},
       {{"--version"}, 0, "Starsift v1.0\n", {}, ""},
       {{"--help"},
        0,

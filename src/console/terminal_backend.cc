@@ -339,7 +339,9 @@ void BackendOpen() {
   Terminal& terminal = State();
   if (terminal.open) return;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    Refuse("standard input and output must be a terminal");
+    Refuse(
+        "standard input and output must be a terminal; use --print CRITERION to list entries "
+        "without one");
   }
   std::setlocale(LC_ALL, "");
   terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
