@@ -5,6 +5,7 @@
 #   make install        install the stripped program, its manual page and the bash and zsh
 #                       completions under DESTDIR and PREFIX (PREFIX=/usr/local)
 #   make uninstall      remove those files again, from the same DESTDIR and PREFIX
+#   make deb            build the Debian package with its tests, build-deb/starsift_*.deb
 #   make test           every test: test-gcc, test-clang and test-sanitize
 #   make test-gcc       unit and end-to-end tests, built with g++ (build-gcc)
 #   make test-clang     the same, built with clang++ (build-clang)
@@ -16,7 +17,7 @@
 #   make fuzz           every libFuzzer target for FUZZ_SECONDS, all at once (clang build)
 #   make format         clang-format every C++ file
 #   make clean          remove every build directory and the generated benchmark data
-# run, test, bench and fuzz first install the Debian packages they need when run as
+# run, test, bench, fuzz and deb first install the Debian packages they need when run as
 # root (scripts/install-deps.sh); otherwise they print the command to install them. make
 # and make install only say what is missing: they never install anything.
 # STATIC_RUNTIME=ON links the C++ runtime into the program (a faster start).
@@ -30,6 +31,7 @@ BENCH_DATA ?= $(BENCH_BUILD)/data
 BENCH_RUNS ?= 7
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 DESTDIR ?=
 STATIC_RUNTIME ?= OFF
@@ -44,7 +46,7 @@ INSTALLED_FILES = $(DESTDIR)$(PREFIX)/bin/starsift \
   $(DESTDIR)$(PREFIX)/share/bash-completion/completions/starsift \
   $(DESTDIR)$(PREFIX)/share/zsh/vendor-completions/_starsift
 
-.PHONY: all run install uninstall test test-gcc test-clang test-sanitize bench fuzz format \
+.PHONY: all run install uninstall deb test test-gcc test-clang test-sanitize bench fuzz format \
   clean
 
 # Configures and builds the program in $(BUILD).
@@ -71,6 +73,19 @@ uninstall:
 	@for file in $(INSTALLED_FILES); do \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "Removed $$file"; fi; \
 	done
+
+# The package is built from a copy of the files git knows, in $(DEB_BUILD)/starsift, so
+# that dpkg-buildpackage leaves the package and its .changes and .buildinfo files in
+# $(DEB_BUILD) and no build directory of the work tree goes into it. It runs without this
+# make's flags, as a packager's would. lintian, when installed, checks the result.
+deb:
+	@bash scripts/install-deps.sh deb
+	@rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/starsift
+	@git ls-files -z | tar --null -T - -cf - | tar -xf - -C $(DEB_BUILD)/starsift
+	cd $(DEB_BUILD)/starsift && \
+	  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL dpkg-buildpackage -us -uc -b
+	@if command -v lintian >/dev/null; then lintian --fail-on error $(DEB_BUILD)/*.changes; fi
+	@ls $(DEB_BUILD)/*.deb
 
 test: test-gcc test-clang test-sanitize
 
@@ -120,4 +135,4 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(GCC_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(BENCH_DATA) \
-	  $(FUZZ_BUILD)
+	  $(FUZZ_BUILD) $(DEB_BUILD)

@@ -20,9 +20,10 @@ if [ "$installed" != "$expected" ]; then
   exit 1
 fi
 
-# BUILD names a folder that does not exist: uninstall must not need one.
-make -C "$source" uninstall DESTDIR="$stage" PREFIX=/opt/starsift BUILD="$stage/no-build" \
-  >/dev/null
+# BUILD names a folder that does not exist: uninstall must not need one. The make that
+# runs the tests, if any, keeps its flags to itself.
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$source" uninstall DESTDIR="$stage" \
+  PREFIX=/opt/starsift BUILD="$stage/no-build" >/dev/null
 left=$(cd "$stage" && find . -type f -o -type l)
 if [ -n "$left" ]; then
   printf 'left after make uninstall:\n%s\n' "$left" >&2
