@@ -5,8 +5,8 @@
 
 #include "common/text.h"
 #include "console/console.h"
+#include "console/title_bar.h"
 #include "dialog/rating_entry_field.h"
-#include "report/results_header.h"
 
 namespace {
 
