@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "app/command_line.h"
-#include "dialog/criteria_dialog.h"
-#include "dialog/rating_field_check.h"
+#include "rating/rating_field_text.h"
 
 namespace {
 

@@ -3,11 +3,10 @@
 #include <string_view>
 #include <utility>
 
-#include "common/numeric_value.h"
-#include "common/rounding.h"
 #include "console/console.h"
 #include "dialog/criteria_dialog_layout.h"
 #include "dialog/rating_entry_field.h"
+#include "rating/rating_field_text.h"
 
 namespace {
 
@@ -132,11 +131,4 @@ SearchChoice AcceptCriteria(const DialogState& state) {
   criteria.mode = state.flags.between == 1 ? SearchMode::Between : DeriveSearchMode(state.flags);
   choice.caption = BuildReportCaption(criteria, state.flags);
   return choice;
-}
-
-StarRating RatingFromFieldText(Text text) {
-  const double value = NumericValue(text);
-  if (value != 0) return ToSingle(value);
-  if (text.find('*') != Text::npos) return ParseRating(std::move(text));
-  return 0;
 }

@@ -52,8 +52,3 @@ void SelectBetween(CriteriaFlags& flags);
 // rating, low and high (RatingFromFieldText) whatever the boxes, the mode is Between or
 // the one the boxes derive, and the caption is built from the criteria and the boxes.
 SearchChoice AcceptCriteria(const DialogState& state);
-
-// The rating a field text stands for: its numeric value when that is not 0 ("2.5" is
-// 2.5, " 3/4" is 3); otherwise the star rating of a text holding a "*" ("** 1/2" is
-// 2.5); otherwise 0 (the zero ratings "DUD", "0", "-", "." and the empty text).
-StarRating RatingFromFieldText(Text text);

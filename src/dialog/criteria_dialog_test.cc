@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -355,22 +354,6 @@ TEST_F(CriteriaDialogTest, AcceptCriteriaConvertsEveryFieldAndCaptionsTheChoice)
   // Nothing is drawn.
   EXPECT_EQ(ScriptedShows(), 0);
   EXPECT_EQ(ColourRuns(6), "1-80: 14/1");
-}
-
-TEST_F(CriteriaDialogTest, RatingFromFieldText) {
-  const struct {
-    Text text;
-    float rating;
-  } cases[] = {
-      {"2.5", 2.5f}, {"-1", -1},    {"** 1/2", 2.5f}, {" 3/4", 3}, {"***", 3}, {"-* 1/4", -1.25f},
-      {" 1/2", 1},   {"1D3", 1000}, {"DUD", 0},       {"", 0},     {"0", 0},   {"0.0", 0},
-      {"D", 0},      {"D2", 0},     {"-", 0},         {".", 0},    {" ", 0},   {"/", 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RatingFromFieldText(c.text), c.rating) << '"' << c.text << '"';
-  }
-  // Beyond single precision the value becomes an infinity, never undefined behaviour.
-  EXPECT_TRUE(std::isinf(RatingFromFieldText("9D99999999")));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "dialog/rating_field_check.h"
+#include "rating/rating_field_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/text.h"
 #include "dialog/cell_position.h"
-#include "dialog/rating_field_check.h"
+#include "rating/rating_field_text.h"
 
 // Lets the user edit `text` (at most kRatingFieldWidth characters) in the field whose
 // first cell is `first_cell`, and returns it once Enter is pressed on a text that passes
