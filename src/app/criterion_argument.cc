@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "app/command_line.h"
+#include "app/printable_argument.h"
 #include "rating/rating_field_text.h"
 
 namespace {
@@ -37,13 +37,9 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string Quoted(std::string_view text) {
-  return "'" + PrintableArgument(text) + "'";
-}
-
 std::string ShownCharacter(char c) {
   if (static_cast<unsigned char>(c) >= 0x80) return "a character outside ASCII";
-  return Quoted(std::string_view(&c, 1));
+  return QuotedArgument(std::string_view(&c, 1));
 }
 
 std::string_view VerdictReason(FieldVerdict verdict) {
@@ -67,7 +63,7 @@ std::string_view VerdictReason(FieldVerdict verdict) {
 // The rating one field would accept for `text`, or why it would not.
 std::variant<StarRating, CriterionRefusal> FieldRating(std::string_view text,
                                                        std::string_view which) {
-  const std::string shown = Quoted(text);
+  const std::string shown = QuotedArgument(text);
   auto refuse = [&](std::string_view why) {
     return CriterionRefusal{std::string(which) + " " + shown + " " + std::string(why)};
   };
@@ -124,6 +120,6 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
     return criteria;
   }
 
-  return CriterionRefusal{"the criterion " + Quoted(criterion) +
+  return CriterionRefusal{"the criterion " + QuotedArgument(criterion) +
                           " has no comparison: " + std::string(kForms)};
 }
