@@ -8,19 +8,22 @@
 
 namespace {
 
+// The boxes an operator ticks.
 struct Operator {
   std::string_view symbol;
-  CriteriaFlags flags;
+  bool equal;
+  bool less;
+  bool greater;
 };
 
 // Two-character operators first, so that "<=" is not read as "<" and "=R".
 constexpr std::array<Operator, 6> kOperators = {{
-    {"<=", {1, 1, 0, 0}},
-    {">=", {1, 0, 1, 0}},
-    {"!=", {0, 1, 1, 0}},
-    {"=", {1, 0, 0, 0}},
-    {"<", {0, 1, 0, 0}},
-    {">", {0, 0, 1, 0}},
+    {"<=", true, true, false},
+    {">=", true, false, true},
+    {"!=", false, true, true},
+    {"=", true, false, false},
+    {"<", false, true, false},
+    {">", false, false, true},
 }};
 
 // What the dialog's fields start with.
@@ -90,7 +93,7 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
 
   if (criterion == "all") {
     SearchCriteria criteria;
-    criteria.mode = DeriveSearchMode(CriteriaFlags{1, 1, 1, 0});
+    criteria.mode = DeriveSearchMode(true, true, true);
     criteria.rating = RatingFromFieldText(Text(kSingleFieldStart));
     criteria.low = criteria.high = RatingFromFieldText(Text(kBoundFieldStart));
     return criteria;
@@ -101,7 +104,7 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
     auto rating = FieldRating(TrimBlanks(criterion.substr(op.symbol.size())), "the rating");
     if (auto* refusal = std::get_if<CriterionRefusal>(&rating)) return std::move(*refusal);
     SearchCriteria criteria;
-    criteria.mode = DeriveSearchMode(op.flags);
+    criteria.mode = DeriveSearchMode(op.equal, op.less, op.greater);
     criteria.rating = std::get<StarRating>(rating);
     criteria.low = criteria.high = RatingFromFieldText(Text(kBoundFieldStart));
     return criteria;

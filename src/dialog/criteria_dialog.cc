@@ -15,36 +15,36 @@ const Text kEscape = "\x1b";
 constexpr std::string_view kDialogHints =
     "e l g b  boxes \xFA r a  ratings \xFA o  OK \xFA c Esc  Cancel";
 
-void SetFlag(int& flag, int value, int row_offset) {
+void SetFlag(bool& flag, bool value, int row_offset) {
   flag = value;
   WriteMark(row_offset, flag);
 }
 
 // The rule shared by Equal, Less and Greater: `box` with its row `row_offset`, and the
 // other two boxes' flags.
-void ToggleBox(CriteriaFlags& flags, int& box, int row_offset, int other, int another) {
+void ToggleBox(CriteriaFlags& flags, bool& box, int row_offset, bool other, bool another) {
   // Switching off the only box on would leave none.
-  if (other == 0 && another == 0 && flags.between == 0) {
+  if (!other && !another && !flags.between) {
     RefusalTone();
     return;
   }
-  if (flags.between == 1) SetFlag(flags.between, 0, kBetweenRowOffset);
-  SetFlag(box, box == 0 ? 1 : 0, row_offset);
+  if (flags.between) SetFlag(flags.between, false, kBetweenRowOffset);
+  SetFlag(box, !box, row_offset);
 }
 
 void TurnBetweenOn(CriteriaFlags& flags) {
-  SetFlag(flags.between, 1, kBetweenRowOffset);
-  SetFlag(flags.greater, 0, kGreaterRowOffset);
-  SetFlag(flags.equal, 0, kEqualRowOffset);
-  SetFlag(flags.less, 0, kLessRowOffset);
+  SetFlag(flags.between, true, kBetweenRowOffset);
+  SetFlag(flags.greater, false, kGreaterRowOffset);
+  SetFlag(flags.equal, false, kEqualRowOffset);
+  SetFlag(flags.less, false, kLessRowOffset);
 }
 
 // The edits copy the field text in, so that the state keeps it while the field runs.
 void EditSingleRating(DialogState& state) {
   CriteriaFlags& flags = state.flags;
-  if (flags.between == 1) {
-    SetFlag(flags.between, 0, kBetweenRowOffset);
-    SetFlag(flags.equal, 1, kEqualRowOffset);
+  if (flags.between) {
+    SetFlag(flags.between, false, kBetweenRowOffset);
+    SetFlag(flags.equal, true, kEqualRowOffset);
   }
   if (auto text = EditRatingField(state.single_rating_text, kSingleFieldCell)) {
     state.single_rating_text = std::move(*text);
@@ -53,7 +53,7 @@ void EditSingleRating(DialogState& state) {
 
 // Esc in either field ends the command with both texts as they were before it.
 void EditBetweenBounds(DialogState& state) {
-  if (state.flags.between == 0) TurnBetweenOn(state.flags);
+  if (!state.flags.between) TurnBetweenOn(state.flags);
   auto low = EditRatingField(state.between_low_text, kLowFieldCell);
   if (!low) return;
   auto high = EditRatingField(state.between_high_text, kHighFieldCell);
@@ -115,7 +115,7 @@ void ToggleGreater(CriteriaFlags& flags) {
 }
 
 void SelectBetween(CriteriaFlags& flags) {
-  if (flags.between == 1) {
+  if (flags.between) {
     RefusalTone();
     return;
   }
@@ -128,7 +128,9 @@ SearchChoice AcceptCriteria(const DialogState& state) {
   criteria.rating = RatingFromFieldText(state.single_rating_text);
   criteria.low = RatingFromFieldText(state.between_low_text);
   criteria.high = RatingFromFieldText(state.between_high_text);
-  criteria.mode = state.flags.between == 1 ? SearchMode::Between : DeriveSearchMode(state.flags);
-  choice.caption = BuildReportCaption(criteria, state.flags);
+  const CriteriaFlags& flags = state.flags;
+  criteria.mode = flags.between ? SearchMode::Between
+                                : DeriveSearchMode(flags.equal, flags.less, flags.greater);
+  choice.caption = BuildReportCaption(criteria);
   return choice;
 }

@@ -10,7 +10,7 @@
 // What the dialog holds while it runs: the four boxes and the three field texts. A
 // default DialogState is the dialog as it opens.
 struct DialogState {
-  CriteriaFlags flags{1, 0, 0, 0};
+  CriteriaFlags flags{.equal = true};
   Text single_rating_text = "DUD";
   Text between_low_text;
   Text between_high_text;
@@ -50,5 +50,5 @@ void SelectBetween(CriteriaFlags& flags);
 
 // The choice that OK makes from `state`: the three field texts become the criteria's
 // rating, low and high (RatingFromFieldText) whatever the boxes, the mode is Between or
-// the one the boxes derive, and the caption is built from the criteria and the boxes.
+// the one the boxes derive, and the caption is built from the criteria.
 SearchChoice AcceptCriteria(const DialogState& state);

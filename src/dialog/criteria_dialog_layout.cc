@@ -67,8 +67,8 @@ void PrintLabel(std::string_view label) {
 struct ContentRow {
   int row_offset;
   std::string_view lead;
-  int CriteriaFlags::*box;  // nullptr: no box
-  std::string_view label;   // "&" before a hot-key letter
+  bool CriteriaFlags::*box;  // nullptr: no box
+  std::string_view label;    // "&" before a hot-key letter
   int ditto_marks;
   Text DialogState::*field;  // nullptr: no field
   CellPosition field_cell;
@@ -153,10 +153,10 @@ void DrawCriteriaDialog(const DialogState& state) {
   DrawDialogShadow();
 }
 
-void WriteMark(int row_offset, int flag) {
+void WriteMark(int row_offset, bool flag) {
   SetColours(kFieldColours);
   MoveToDialogCell(row_offset, kMarkColumnOffset);
-  PrintLine(flag == 1 ? "X" : " ");
+  PrintLine(flag ? "X" : " ");
 }
 
 void PrintDittoMarks(int count) {

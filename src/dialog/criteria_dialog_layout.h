@@ -30,7 +30,7 @@ void DrawCriteriaDialog(const DialogState& state);
 
 // Shows a box's flag in its mark cell on row `row_offset`: "X" when on, a blank when off,
 // black on light grey. Leaves those colours and the cursor at column 1 of the row below.
-void WriteMark(int row_offset, int flag);
+void WriteMark(int row_offset, bool flag);
 
 // Writes `count` ditto pieces (a double quote mark and a blank) at the cursor in the
 // colours in force; nothing for a count below 1.
