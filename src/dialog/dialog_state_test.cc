@@ -114,6 +114,20 @@ TEST_F(DialogStateTest, KeysSwitchTheBoxesAndTheirMarks) {
       {"be", "1000", "X   ", 0},
       {"bl", "0100", " X  ", 0},
       {"bg", "0010", "  X ", 0},
+      // Each of e, l and g from every mix of the three that the keys above do not try: a
+      // box is refused only when it is the one box on, whichever the other two are.
+      {"lee", "1100", "XX  ", 0},
+      {"gee", "1010", "X X ", 0},
+      {"lgee", "1110", "XXX ", 0},
+      {"ll", "1000", "X   ", 0},
+      {"gl", "1110", "XXX ", 0},
+      {"gel", "0110", " XX ", 0},
+      {"lgl", "1010", "X X ", 0},
+      {"lgel", "0010", "  X ", 0},
+      {"gg", "1000", "X   ", 0},
+      {"lgg", "1100", "XX  ", 0},
+      {"leg", "0110", " XX ", 0},
+      {"lgeg", "0100", " X  ", 0},
       // "r" leaves Between for Equal and opens the single field; Enter accepts "DUD".
       {"br\r", "1000", "X   ", 0},
       {"lr\r", "1100", "XX  ", 0},
