@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "app/criterion_argument.h"
+#include "app/printable_argument.h"
 
 namespace {
 
-std::string Quoted(std::string_view argument) {
-  return "'" + PrintableArgument(argument) + "'";
-}
-
 UsageError Unexpected(std::string_view argument) {
-  return UsageError{"unexpected argument " + Quoted(argument)};
+  return UsageError{"unexpected argument " + QuotedArgument(argument)};
 }
 
 bool LooksLikeOption(std::string_view argument) {
@@ -87,20 +84,11 @@ std::optional<UsageError> CheckCardFolder(const std::string& directory) {
   if (stat(directory.c_str(), &status) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
-      return UsageError{"no card folder " + Quoted(directory)};
+      return UsageError{"no card folder " + QuotedArgument(directory)};
     }
-    return UsageError{"cannot use the card folder " + Quoted(directory) + ": " +
+    return UsageError{"cannot use the card folder " + QuotedArgument(directory) + ": " +
                       std::strerror(error)};
   }
-  if (!S_ISDIR(status.st_mode)) return UsageError{Quoted(directory) + " is not a folder"};
+  if (!S_ISDIR(status.st_mode)) return UsageError{QuotedArgument(directory) + " is not a folder"};
   return std::nullopt;
-}
-
-std::string PrintableArgument(std::string_view argument) {
-  std::string shown(argument);
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) c = '?';
-  }
-  return shown;
 }

@@ -37,7 +37,3 @@ std::variant<Invocation, UsageError> ReadCommandLine(std::span<const std::string
 
 // A usage error naming the card folder when it does not exist or is not a folder.
 std::optional<UsageError> CheckCardFolder(const std::string& directory);
-
-// An argument as it can be quoted in a message: control characters would act on the
-// terminal, so they show as "?".
-std::string PrintableArgument(std::string_view argument);

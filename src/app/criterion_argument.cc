@@ -3,25 +3,27 @@
 #include <array>
 #include <optional>
 
-#include "app/command_line.h"
-#include "dialog/criteria_dialog.h"
-#include "dialog/rating_field_check.h"
+#include "app/printable_argument.h"
+#include "rating/rating_field_text.h"
 
 namespace {
 
+// The boxes an operator ticks.
 struct Operator {
   std::string_view symbol;
-  CriteriaFlags flags;
+  bool equal;
+  bool less;
+  bool greater;
 };
 
 // Two-character operators first, so that "<=" is not read as "<" and "=R".
 constexpr std::array<Operator, 6> kOperators = {{
-    {"<=", {1, 1, 0, 0}},
-    {">=", {1, 0, 1, 0}},
-    {"!=", {0, 1, 1, 0}},
-    {"=", {1, 0, 0, 0}},
-    {"<", {0, 1, 0, 0}},
-    {">", {0, 0, 1, 0}},
+    {"<=", true, true, false},
+    {">=", true, false, true},
+    {"!=", false, true, true},
+    {"=", true, false, false},
+    {"<", false, true, false},
+    {">", false, false, true},
 }};
 
 // What the dialog's fields start with.
@@ -38,13 +40,9 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string Quoted(std::string_view text) {
-  return "'" + PrintableArgument(text) + "'";
-}
-
 std::string ShownCharacter(char c) {
   if (static_cast<unsigned char>(c) >= 0x80) return "a character outside ASCII";
-  return Quoted(std::string_view(&c, 1));
+  return QuotedArgument(std::string_view(&c, 1));
 }
 
 std::string_view VerdictReason(FieldVerdict verdict) {
@@ -68,7 +66,7 @@ std::string_view VerdictReason(FieldVerdict verdict) {
 // The rating one field would accept for `text`, or why it would not.
 std::variant<StarRating, CriterionRefusal> FieldRating(std::string_view text,
                                                        std::string_view which) {
-  const std::string shown = Quoted(text);
+  const std::string shown = QuotedArgument(text);
   auto refuse = [&](std::string_view why) {
     return CriterionRefusal{std::string(which) + " " + shown + " " + std::string(why)};
   };
@@ -95,7 +93,7 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
 
   if (criterion == "all") {
     SearchCriteria criteria;
-    criteria.mode = DeriveSearchMode(CriteriaFlags{1, 1, 1, 0});
+    criteria.mode = DeriveSearchMode(true, true, true);
     criteria.rating = RatingFromFieldText(Text(kSingleFieldStart));
     criteria.low = criteria.high = RatingFromFieldText(Text(kBoundFieldStart));
     return criteria;
@@ -106,7 +104,7 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
     auto rating = FieldRating(TrimBlanks(criterion.substr(op.symbol.size())), "the rating");
     if (auto* refusal = std::get_if<CriterionRefusal>(&rating)) return std::move(*refusal);
     SearchCriteria criteria;
-    criteria.mode = DeriveSearchMode(op.flags);
+    criteria.mode = DeriveSearchMode(op.equal, op.less, op.greater);
     criteria.rating = std::get<StarRating>(rating);
     criteria.low = criteria.high = RatingFromFieldText(Text(kBoundFieldStart));
     return criteria;
@@ -125,6 +123,6 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
     return criteria;
   }
 
-  return CriterionRefusal{"the criterion " + Quoted(criterion) +
+  return CriterionRefusal{"the criterion " + QuotedArgument(criterion) +
                           " has no comparison: " + std::string(kForms)};
 }

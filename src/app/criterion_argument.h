@@ -19,8 +19,8 @@ struct CriterionRefusal {
 //   all                         Equal, Less and Greater together
 //   R1..R2                      Between, with R1 and R2 in the low and high fields
 // Blanks around the operator, around "..", and at either end are ignored. Each R must be
-// a text the rating field takes and accepts on Enter (rating_field_check.h); it then
-// counts as the dialog counts the accepted text (RatingFromFieldText). The fields left
-// alone hold what the dialog starts with: "DUD" in the single field, nothing in the
+// a text the rating field takes and accepts on Enter (rating/rating_field_text.h); it
+// then counts as the dialog counts the accepted text (RatingFromFieldText). The fields
+// left alone hold what the dialog starts with: "DUD" in the single field, nothing in the
 // bounds.
 std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::string_view argument);

@@ -1,6 +1,6 @@
 #include "app/failure_diagnosis.h"
 
-#include "app/command_line.h"
+#include "app/printable_argument.h"
 
 std::string CardFilePath(std::string_view directory, std::string_view name) {
   std::string path;

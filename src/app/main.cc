@@ -19,8 +19,8 @@
 #include "app/main_sequence.h"
 #include "app/print_command.h"
 #include "console/console.h"
+#include "console/title_bar.h"
 #include "data/card_file_shape.h"
-#include "report/results_header.h"
 
 namespace {
 

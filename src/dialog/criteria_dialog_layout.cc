@@ -5,8 +5,9 @@
 
 #include "common/text.h"
 #include "console/console.h"
+#include "console/title_bar.h"
+#include "dialog/cell_position.h"
 #include "dialog/rating_entry_field.h"
-#include "report/results_header.h"
 
 namespace {
 
@@ -21,10 +22,27 @@ constexpr char kFullBlock = '\xDB';
 constexpr char kLowerHalf = '\xDC';
 constexpr char kUpperHalf = '\xDF';
 
+// The screen cell of the dialog's top-left corner; every dialog position is an offset
+// from it.
+constexpr CellPosition kDialogOrigin{6, 17};
+
+// The rows of the four check boxes and of the high field, as offsets from the origin.
+constexpr int kEqualRowOffset = 1;
+constexpr int kLessRowOffset = 2;
+constexpr int kGreaterRowOffset = 3;
+constexpr int kBetweenRowOffset = 4;
+constexpr int kAndRowOffset = 5;
+
+constexpr int kBoxColumnOffset = 11;    // each "[ ]", its mark one column on
 constexpr int kInnerWidth = 45;         // cells between the frame's vertical lines
 constexpr int kBottomBorderRow = 9;     // offset of the frame's last row
 constexpr int kShadowWidth = 47;        // the shadow's bottom row
 constexpr int kLabelColumnOffset = 14;  // where each row's label starts, after its box
+
+// The dialog's keys outside its fields, for the hint row below the screen (0xFA is the
+// middle dot).
+constexpr std::string_view kDialogHints =
+    "e l g b  boxes \xFA r a  ratings \xFA o  OK \xFA c Esc  Cancel";
 
 void MoveToDialogCell(int row_offset, int column_offset) {
   const CellPosition cell = Offset(kDialogOrigin, row_offset, column_offset);
@@ -63,46 +81,50 @@ void PrintLabel(std::string_view label) {
 }
 
 // One line of the dialog's contents: an optional lead ending at the box, the box with
-// its mark, the label from kLabelColumnOffset, ditto marks and a rating field.
+// its mark, the label from kLabelColumnOffset and ditto marks. The rating fields that
+// end three of the rows are drawn on their own.
 struct ContentRow {
   int row_offset;
   std::string_view lead;
-  int CriteriaFlags::*box;  // nullptr: no box
-  std::string_view label;   // "&" before a hot-key letter
+  bool CriteriaFlags::*box;  // nullptr: no box
+  std::string_view label;    // "&" before a hot-key letter
   int ditto_marks;
-  Text DialogState::*field;  // nullptr: no field
-  CellPosition field_cell;
 };
 
 constexpr ContentRow kContentRows[] = {
-    {kEqualRowOffset, "Range: ", &CriteriaFlags::equal, " &Equal to a &rating of ", 0,
-     &DialogState::single_rating_text, kSingleFieldCell},
-    {kLessRowOffset, "", &CriteriaFlags::less, " &Less than ", 11, nullptr, {}},
-    {kGreaterRowOffset, "", &CriteriaFlags::greater, " &Greater than  ", 9, nullptr, {}},
-    {kBetweenRowOffset, "", &CriteriaFlags::between, " &Between a r&ating of ", 0,
-     &DialogState::between_low_text, kLowFieldCell},
-    {kAndRowOffset, "", nullptr, " and ", 0, &DialogState::between_high_text, kHighFieldCell},
+    {kEqualRowOffset, "Range: ", &CriteriaFlags::equal, " &Equal to a &rating of ", 0},
+    {kLessRowOffset, "", &CriteriaFlags::less, " &Less than ", 11},
+    {kGreaterRowOffset, "", &CriteriaFlags::greater, " &Greater than  ", 9},
+    {kBetweenRowOffset, "", &CriteriaFlags::between, " &Between a r&ating of ", 0},
+    {kAndRowOffset, "", nullptr, " and ", 0},
 };
 
-// Draws a content row over the frame's blanks, showing `state`.
-void DrawContentRow(const ContentRow& row, const DialogState& state) {
-  constexpr int box_column_offset = kMarkColumnOffset - 1;
+// The first cell of each rating field.
+constexpr struct {
+  RatingField field;
+  CellPosition first_cell;
+} kFieldCells[] = {
+    {RatingField::kSingle, Offset(kDialogOrigin, kEqualRowOffset, 36)},
+    {RatingField::kLow, Offset(kDialogOrigin, kBetweenRowOffset, 35)},
+    {RatingField::kHigh, Offset(kDialogOrigin, kAndRowOffset, 19)},
+};
+
+// Draws a content row over the frame's blanks, with the mark that `flags` give its box.
+void DrawContentRow(const ContentRow& row, const CriteriaFlags& flags) {
   if (!row.lead.empty()) {
-    MoveToDialogCell(row.row_offset, box_column_offset - static_cast<int>(row.lead.size()));
+    MoveToDialogCell(row.row_offset, kBoxColumnOffset - static_cast<int>(row.lead.size()));
     SetColours(kDialogColours);
     PrintText(row.lead);
   }
   if (row.box != nullptr) {
-    MoveToDialogCell(row.row_offset, box_column_offset);
+    MoveToDialogCell(row.row_offset, kBoxColumnOffset);
     SetColours(kFieldColours);
-    PrintText("[ ]");
-    WriteMark(row.row_offset, state.flags.*row.box);
+    PrintText(flags.*row.box ? "[X]" : "[ ]");
   }
   MoveToDialogCell(row.row_offset, kLabelColumnOffset);
   PrintLabel(row.label);
   SetColours(kDialogColours);
   PrintDittoMarks(row.ditto_marks);
-  if (row.field != nullptr) DrawRatingField(state.*row.field, row.field_cell);
 }
 
 // A button face starting one column right of `column_offset` on row +7, with its
@@ -144,19 +166,19 @@ void DrawCriteriaDialog(const DialogState& state) {
   ClearScreen();
   DrawTitleBar();
 
-  // The parts do not overlap except where the contents write over the frame's blanks;
-  // the shadow goes last for the colours and cursor it leaves.
+  // The parts do not overlap except where the contents and fields write over the frame's
+  // blanks; the shadow goes last for the colours and cursor it leaves.
   DrawFrame();
-  for (const ContentRow& row : kContentRows) DrawContentRow(row, state);
+  for (const ContentRow& row : kContentRows) DrawContentRow(row, state.flags);
+  for (const auto& [field, first_cell] : kFieldCells) {
+    const bool editing = state.edit && state.edit->field == field;
+    DrawRatingField(ShownFieldText(state, field), first_cell,
+                    editing ? FieldLook::kEditing : FieldLook::kAtRest);
+  }
   DrawButton(14, 'O', "K");
   DrawButton(24, 'C', "ancel");
   DrawDialogShadow();
-}
-
-void WriteMark(int row_offset, int flag) {
-  SetColours(kFieldColours);
-  MoveToDialogCell(row_offset, kMarkColumnOffset);
-  PrintLine(flag == 1 ? "X" : " ");
+  ShowKeyHints(state.edit ? kRatingFieldHints : kDialogHints);
 }
 
 void PrintDittoMarks(int count) {

@@ -51,8 +51,8 @@ TEST_F(CriteriaDialogLayoutTest, ShowsTheMarksAndFieldTextsOfTheState) {
     DialogState state;
     std::string marks;  // rows 7 to 10, column 29
   } cases[] = {
-      {{{0, 1, 1, 0}, "** 1/2", "1234567890", ""}, " XX "},
-      {{{0, 0, 0, 1}, "", "-1", "****"}, "   X"},
+      {{{false, true, true, false}, "** 1/2", "1234567890", ""}, " XX "},
+      {{{false, false, false, true}, "", "-1", "****"}, "   X"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marks);

@@ -1,77 +1,44 @@
 #include "dialog/rating_entry_field.h"
 
 #include <cstddef>
-#include <string_view>
+#include <utility>
 
 #include "console/console.h"
-#include "dialog/rating_field_check.h"
 
 namespace {
 
 constexpr std::size_t kWidth = kRatingFieldWidth;
 constexpr char kCursorMark = '\xDB';  // full block
-const Text kEnter = "\r";
-const Text kBackspace = "\b";
-const Text kEscape = "\x1b";
-// The field's keys, for the hint row below the screen (0xFA is the middle dot).
-constexpr std::string_view kFieldHints =
-    "Enter  accept \xFA Backspace  erase \xFA Esc  leave the field";
+constexpr std::string_view kEnter = "\r";
+constexpr std::string_view kBackspace = "\b";
+constexpr std::string_view kEscape = "\x1b";
 
-bool IsAcceptedCharacter(const Text& key) {
+bool IsAcceptedCharacter(std::string_view key) {
   return key.size() == 1 && IsRatingFieldCharacter(key[0]);
 }
 
 }  // namespace
 
-std::optional<Text> EditRatingField(Text text, CellPosition first_cell) {
-  const auto [row, column] = first_cell;
-  const Text given = text;
-  SetColours(kEditingColours);
-  ShowKeyHints(kFieldHints);
-  Text key;
-  while (key != kEnter) {
-    MoveCursor(row, column);
-    if (text.size() < kWidth) {
-      PrintText(text + kCursorMark);
-      PrintLine(Text(kWidth - 1 - text.size(), ' '));
-    } else {
-      PrintLine(text);
-    }
-
-    key = WaitKey();
-    if (key == kEscape) {
-      DrawRatingField(given, first_cell);
-      PrintLine("");
-      return std::nullopt;
-    }
-    if (key == kBackspace) {
-      if (text.empty()) {
-        RefusalTone();
-      } else {
-        text.pop_back();
-      }
-    } else if (IsAcceptedCharacter(key)) {
-      if (text.size() >= kWidth) {
-        RefusalTone();
-      } else {
-        text += key;
-      }
-    } else if (key == kEnter) {
-      if (!FieldTextPasses(text)) {
-        RefusalTone();
-        key.clear();
-      }
-    }
+FieldStep ActOnFieldKey(Text text, std::string_view key) {
+  if (key == kEscape) return {std::move(text), FieldOutcome::kLeft};
+  if (key == kBackspace) {
+    if (text.empty()) return {std::move(text), FieldOutcome::kRefused};
+    text.pop_back();
+  } else if (IsAcceptedCharacter(key)) {
+    if (text.size() >= kWidth) return {std::move(text), FieldOutcome::kRefused};
+    text += key;
+  } else if (key == kEnter) {
+    const bool passes = FieldTextPasses(text);
+    return {std::move(text), passes ? FieldOutcome::kAccepted : FieldOutcome::kRefused};
   }
-
-  DrawRatingField(text, first_cell);
-  PrintLine("");
-  return text;
+  return {std::move(text), FieldOutcome::kEditing};
 }
 
-void DrawRatingField(const Text& text, CellPosition first_cell) {
+void DrawRatingField(const Text& text, CellPosition first_cell, FieldLook look) {
   MoveCursor(first_cell.row, first_cell.column);
-  SetColours(kFieldColours);
-  const std::size_t blanks = text.size() < kWidth ? kWidth - text.size() : 0;
-  PrintText(text + Text(blanks, ' '));
+  Text shown = text;
+  if (look == FieldLook::kEditing && shown.size() < kWidth) shown += kCursorMark;
+  if (shown.size() < kWidth) shown.append(kWidth - shown.size(), ' ');
+  SetColours(look == FieldLook::kEditing ? kEditingColours : kFieldColours);
+  PrintText(shown);
 }

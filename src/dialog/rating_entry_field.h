@@ -1,36 +1,46 @@
-// The ten-cell rating field of the criteria dialog.
+// The ten-cell rating field of the criteria dialog: what one key does to the text being
+// edited in it, and how it is drawn.
 #pragma once
 
-#include <optional>
+#include <string_view>
 
 #include "common/text.h"
 #include "dialog/cell_position.h"
-#include "dialog/rating_field_check.h"
+#include "rating/rating_field_text.h"
 
-// Lets the user edit `text` (at most kRatingFieldWidth characters) in the field whose
-// first cell is `first_cell`, and returns it once Enter is pressed on a text that passes
-// the check below. Esc leaves the field: it shows `text` again as it was given, and
-// nothing is returned. Owns the keyboard until then.
-//
-// Typing appends one of ". D U / * - 0-9" or a blank (exact case); Backspace removes the
-// last character. Appending to a full field, Backspace on an empty one and a refused
-// Enter sound the refusal tone and change nothing; every other key is ignored silently.
-// Before every poll the field is drawn bright white on light grey: the text, a full-block
-// cursor mark after it unless it is full, then blanks.
-//
-// The check on Enter: an empty text is refused. A text holding a "*" first gets the blank
-// that InsertFractionSpace puts in front of a trailing fraction (and keeps it even when
-// refused; a text that would then exceed the field is refused as it is), and passes when
-// it is exactly the written form of the rating it reads as. Any other text passes when
-// its numeric value is a whole multiple of a quarter that the written form spells out,
-// and is returned as typed.
-//
-// On return the accepted text (after Esc, the text given) is drawn black on light grey
-// over all ten cells, those colours stay in force and the cursor is at column 1 of the
-// row below.
-std::optional<Text> EditRatingField(Text text, CellPosition first_cell);
+// The keys of a field being edited, for the hint row below the screen (0xFA is the
+// middle dot).
+constexpr std::string_view kRatingFieldHints =
+    "Enter  accept \xFA Backspace  erase \xFA Esc  leave the field";
 
-// Draws `text` (at most kRatingFieldWidth characters) black on light grey over the field
-// whose first cell is `first_cell`, blanks after it. Leaves those colours and the cursor
-// just after the field.
-void DrawRatingField(const Text& text, CellPosition first_cell);
+// How a key leaves the editing of a field.
+enum class FieldOutcome {
+  kEditing,   // editing goes on, with the text the key left (perhaps unchanged)
+  kRefused,   // editing goes on; the key is refused with the tone
+  kAccepted,  // Enter on a text that passes the check: editing ends with it
+  kLeft,      // Esc: editing ends, and the field keeps the text it had before it
+};
+
+struct FieldStep {
+  Text text;
+  FieldOutcome outcome;
+};
+
+// What `key` does to the field being edited with `text` (at most kRatingFieldWidth
+// characters). Typing appends one of ". D U / * - 0-9" or a blank (exact case);
+// Backspace removes the last character; Enter checks the text (CheckFieldText), which a
+// star form may leave with a blank put in front of its fraction, refused or not.
+// Appending to a full field, Backspace on an empty one and Enter on a text that fails
+// the check are refused and change nothing else; every other key changes nothing.
+FieldStep ActOnFieldKey(Text text, std::string_view key);
+
+enum class FieldLook {
+  kAtRest,   // black on light grey: the text, then blanks
+  kEditing,  // bright white on light grey: the text, a full-block cursor mark after it
+             // unless the field is full, then blanks
+};
+
+// Draws `text` (at most kRatingFieldWidth characters) over the ten cells of the field
+// whose first cell is `first_cell`. Leaves the look's colours and the cursor just after
+// the field.
+void DrawRatingField(const Text& text, CellPosition first_cell, FieldLook look);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/screen.h"
 #include "console/scripted_backend.h"
 
@@ -15,29 +15,53 @@ namespace {
 // The single rating field of the dialog: row 7, columns 53 to 62.
 constexpr int kRow = 7;
 constexpr int kColumn = 53;
+constexpr CellPosition kCell{kRow, kColumn};
 
 const std::string kMark = "\xDB";
+
+// What keys do to a field being edited with `text`, one step per key until one ends
+// the editing: the text they leave, how the last one left the field, how many keys
+// were taken and how many refused.
+struct Typing {
+  Text text;
+  FieldOutcome last = FieldOutcome::kEditing;
+  std::size_t taken = 0;
+  int tones = 0;
+};
+
+Typing TypeKeys(Text text, const std::vector<std::string>& keys) {
+  Typing typing{std::move(text)};
+  for (const std::string& key : keys) {
+    FieldStep step = ActOnFieldKey(std::move(typing.text), key);
+    typing.text = std::move(step.text);
+    typing.last = step.outcome;
+    ++typing.taken;
+    if (step.outcome == FieldOutcome::kRefused) ++typing.tones;
+    if (step.outcome == FieldOutcome::kAccepted || step.outcome == FieldOutcome::kLeft) break;
+  }
+  return typing;
+}
+
+// One key per byte.
+Typing Type(Text text, const std::string& keys) {
+  std::vector<std::string> split;
+  for (const char key : keys) split.emplace_back(1, key);
+  return TypeKeys(std::move(text), split);
+}
+
+bool Ended(const Typing& typing) {
+  return typing.last == FieldOutcome::kAccepted || typing.last == FieldOutcome::kLeft;
+}
 
 class RatingEntryFieldTest : public testing::Test {
  protected:
   void SetUp() override { Restart(); }
 
-  // A fresh script on a blank blue screen.
+  // A blank blue screen.
   static void Restart() {
     ScriptReset();
     SetColours(kBaseColours);
     ClearScreen();
-  }
-
-  // Runs the field on `text` with the keys queued; the text it returned, or nothing when
-  // the keys ran out first.
-  static std::optional<Text> Edit(const Text& text, const std::string& keys) {
-    ScriptKeys(keys);
-    try {
-      return EditRatingField(text, CellPosition{kRow, kColumn});
-    } catch (const ScriptEnded&) {
-      return std::nullopt;
-    }
   }
 
   // The ten cells of the field as bytes.
@@ -108,15 +132,18 @@ TEST_F(RatingEntryFieldTest, CheckOnEnter) {
   for (const auto& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
     Restart();
-    const std::optional<Text> result = Edit("", c.typed + "\r");
-    EXPECT_EQ(ScriptedTones(), c.accepted ? 0 : 1);
+    const Typing typing = Type("", c.typed + "\r");
+    EXPECT_EQ(typing.tones, c.accepted ? 0 : 1);
+    EXPECT_EQ(typing.text, c.text);
+    EXPECT_EQ(typing.taken, c.typed.size() + 1);
     if (c.accepted) {
-      ASSERT_TRUE(result.has_value());
-      EXPECT_EQ(*result, c.text);
+      EXPECT_EQ(typing.last, FieldOutcome::kAccepted);
+      DrawRatingField(typing.text, kCell, FieldLook::kAtRest);
       EXPECT_EQ(Shown(), Accepted(c.text));
       EXPECT_EQ(FieldColours(), "53-62: 0/7");
     } else {
-      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(typing.last, FieldOutcome::kRefused);
+      DrawRatingField(typing.text, kCell, FieldLook::kEditing);
       EXPECT_EQ(Shown(), Editing(c.text));
       EXPECT_EQ(FieldColours(), "53-62: 15/7");
     }
@@ -136,7 +163,7 @@ TEST_F(RatingEntryFieldTest, CursorMarkFollowsTheText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Restart();
-    EXPECT_FALSE(Edit(c.text, "").has_value());
+    DrawRatingField(c.text, kCell, FieldLook::kEditing);
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(FieldColours(), "53-62: 15/7");
     // The cells around the field are untouched.
@@ -145,18 +172,22 @@ TEST_F(RatingEntryFieldTest, CursorMarkFollowsTheText) {
   }
 }
 
-TEST_F(RatingEntryFieldTest, EnterOnTheGivenTextRedrawsItInTheFieldColours) {
-  EXPECT_EQ(Edit("DUD", "\r"), "DUD");
+TEST_F(RatingEntryFieldTest, EnterOnTheGivenTextAcceptsIt) {
+  const Typing dud = Type("DUD", "\r");
+  EXPECT_EQ(dud.last, FieldOutcome::kAccepted);
+  EXPECT_EQ(dud.text, "DUD");
+  DrawRatingField(dud.text, kCell, FieldLook::kAtRest);
   EXPECT_EQ(Shown(), "DUD       ");
   EXPECT_EQ(FieldColours(), "53-62: 0/7");
-  EXPECT_EQ(CurrentScreen().foreground, 0);
-  EXPECT_EQ(CurrentScreen().background, 7);
-  EXPECT_EQ(CursorRow(), kRow + 1);
-  EXPECT_EQ(CurrentScreen().column, 1);
 
   // A nine-character text leaves no mark behind once accepted.
   Restart();
-  EXPECT_EQ(Edit("********", "*\r"), "*********");
+  const Typing nine = Type("********", "*\r");
+  EXPECT_EQ(nine.last, FieldOutcome::kAccepted);
+  EXPECT_EQ(nine.text, "*********");
+  DrawRatingField(nine.text, kCell, FieldLook::kEditing);
+  EXPECT_EQ(Shown(), "*********" + kMark);
+  DrawRatingField(nine.text, kCell, FieldLook::kAtRest);
   EXPECT_EQ(Shown(), "********* ");
 }
 
@@ -165,79 +196,79 @@ TEST_F(RatingEntryFieldTest, EditingKeys) {
     const char* name;
     std::string text;
     std::string keys;
-    std::string shown;
+    std::string left;  // the text the keys leave
     int tones;
   } cases[] = {
       {"eleventh character refused", "1234567890", "*", "1234567890", 1},
-      {"backspace brings the mark back", "1234567890", "\b", Editing("123456789"), 0},
-      {"backspace on an empty field", "", "\b", Editing(""), 1},
-      {"backspace past the start", "**", "\b\b\b*", Editing("*"), 1},
-      {"lower case and other letters ignored", "", "duxE", Editing(""), 0},
-      {"tab and line feed ignored", "", "\t\n", Editing(""), 0},
-      {"all accepted characters", "", ".DU/ *-01", Editing(".DU/ *-01"), 0},
-      {"digits", "", "2345678", Editing("2345678"), 0},
-      {"enter on an empty field", "", "\r", Editing(""), 1},
+      {"backspace brings the mark back", "1234567890", "\b", "123456789", 0},
+      {"backspace on an empty field", "", "\b", "", 1},
+      {"backspace past the start", "**", "\b\b\b*", "*", 1},
+      {"lower case and other letters ignored", "", "duxE", "", 0},
+      {"tab and line feed ignored", "", "\t\n", "", 0},
+      {"all accepted characters", "", ".DU/ *-01", ".DU/ *-01", 0},
+      {"digits", "", "2345678", "2345678", 0},
+      {"enter on an empty field", "", "\r", "", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Restart();
-    EXPECT_FALSE(Edit(c.text, c.keys).has_value());
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(ScriptedTones(), c.tones);
+    const Typing typing = Type(c.text, c.keys);
+    EXPECT_FALSE(Ended(typing));
+    EXPECT_EQ(typing.text, c.left);
+    EXPECT_EQ(typing.tones, c.tones);
   }
 }
 
-TEST_F(RatingEntryFieldTest, ExtendedKeysAndIdlePollsChangeNothing) {
-  ScriptKey(ExtendedKey(72));
-  ScriptKey(ExtendedKey(83));
-  ScriptIdle();
-  ScriptKey(std::string(1, '\0') + "*");
-  EXPECT_FALSE(Edit("**", "").has_value());
-  EXPECT_EQ(Shown(), Editing("**"));
-  EXPECT_EQ(ScriptedTones(), 0);
+TEST_F(RatingEntryFieldTest, ExtendedKeysAndEmptyKeysChangeNothing) {
+  const Typing typing =
+      TypeKeys("**", {ExtendedKey(72), ExtendedKey(83), "", std::string(1, '\0') + "*"});
+  EXPECT_EQ(typing.last, FieldOutcome::kEditing);
+  EXPECT_EQ(typing.taken, 4u);
+  EXPECT_EQ(typing.text, "**");
+  EXPECT_EQ(typing.tones, 0);
 }
 
 TEST_F(RatingEntryFieldTest, EditingGoesOnFromTheTextARefusalLeft) {
   // "*12" gains a leading blank when refused; erasing back to that blank gives a text
   // whose value is 0, which passes.
-  EXPECT_EQ(Edit("", "*12\r\b\b\b\r"), " ");
-  EXPECT_EQ(ScriptedTones(), 1);
+  const Typing blank = Type("", "*12\r\b\b\b\r");
+  EXPECT_EQ(blank.last, FieldOutcome::kAccepted);
+  EXPECT_EQ(blank.text, " ");
+  EXPECT_EQ(blank.tones, 1);
 
-  Restart();
-  EXPECT_EQ(Edit("", "2.6\r\b5\r"), "2.5");
-  EXPECT_EQ(ScriptedTones(), 1);
+  const Typing quarter = Type("", "2.6\r\b5\r");
+  EXPECT_EQ(quarter.last, FieldOutcome::kAccepted);
+  EXPECT_EQ(quarter.text, "2.5");
+  EXPECT_EQ(quarter.tones, 1);
 }
 
 TEST_F(RatingEntryFieldTest, DrawRatingFieldFillsTheTenCellsAndNoMore) {
-  for (const std::string text : {"", "**", "1234567890"}) {
-    SCOPED_TRACE(text);
-    Restart();
-    DrawRatingField(text, CellPosition{kRow, kColumn});
-    EXPECT_EQ(Shown(), Accepted(text));
-    EXPECT_EQ(ColourRuns(kRow), "1-52: 14/1; 53-62: 0/7; 63-80: 14/1");
-    // The next text goes on just after the field, in the field's colours.
-    PrintText("|");
-    EXPECT_EQ(RowText(kRow).substr(kColumn + 9, 2), "| ");
-    EXPECT_EQ(ColourRuns(kRow, kColumn, kColumn + 10), "53-63: 0/7");
+  for (const FieldLook look : {FieldLook::kAtRest, FieldLook::kEditing}) {
+    for (const std::string text : {"", "**", "1234567890"}) {
+      SCOPED_TRACE(text);
+      Restart();
+      DrawRatingField(text, kCell, look);
+      EXPECT_EQ(Shown(), look == FieldLook::kAtRest ? Accepted(text) : Editing(text));
+      const std::string colours = look == FieldLook::kAtRest ? "0/7" : "15/7";
+      EXPECT_EQ(ColourRuns(kRow), "1-52: 14/1; 53-62: " + colours + "; 63-80: 14/1");
+      // The next text goes on just after the field, in the look's colours.
+      PrintText("|");
+      EXPECT_EQ(RowText(kRow).substr(kColumn + 9, 2), "| ");
+      EXPECT_EQ(ColourRuns(kRow, kColumn, kColumn + 10), "53-63: " + colours);
+    }
   }
 }
 
-TEST_F(RatingEntryFieldTest, EscLeavesTheFieldShowingTheTextGiven) {
+TEST_F(RatingEntryFieldTest, EscLeavesTheField) {
   for (const std::string keys : {"\x1b", "12\x1b", "\b\b\b\x1b", "*1/3\r\x1b"}) {
     SCOPED_TRACE(keys);
-    Restart();
-    ScriptKeys(keys + "x");
-    EXPECT_EQ(EditRatingField("DUD", CellPosition{kRow, kColumn}), std::nullopt);
-    EXPECT_EQ(ScriptedKeysLeft(), 1);
-    EXPECT_EQ(Shown(), Accepted("DUD"));
-    EXPECT_EQ(FieldColours(), "53-62: 0/7");
-    EXPECT_EQ(CursorRow(), kRow + 1);
+    const Typing typing = Type("DUD", keys + "x");
+    EXPECT_EQ(typing.last, FieldOutcome::kLeft);
+    EXPECT_EQ(typing.taken, keys.size());
   }
 }
 
 TEST_F(RatingEntryFieldTest, DrawsAtTheGivenCell) {
-  ScriptKeys("\r");
-  EXPECT_EQ(EditRatingField("**", CellPosition{11, 36}), "**");
+  DrawRatingField("**", CellPosition{11, 36}, FieldLook::kAtRest);
   EXPECT_EQ(RowText(11).substr(35, 10), "**        ");
   EXPECT_EQ(ColourRuns(11), "1-35: 14/1; 36-45: 0/7; 46-80: 14/1");
 }

@@ -4,20 +4,18 @@
 
 namespace {
 
-constexpr char kAllRatingsCaption[] = "All matches with ratings";
-
 struct FlagsToMode {
-  int equal;
-  int less;
-  int greater;
+  bool equal;
+  bool less;
+  bool greater;
   SearchMode mode;
 };
 
 constexpr FlagsToMode kModeByFlags[] = {
-    {1, 1, 1, SearchMode::AnyRating}, {1, 0, 0, SearchMode::EqualTo},
-    {0, 1, 0, SearchMode::LessThan},  {0, 0, 1, SearchMode::GreaterThan},
-    {1, 1, 0, SearchMode::AtMost},    {1, 0, 1, SearchMode::AtLeast},
-    {0, 1, 1, SearchMode::OtherThan},
+    {true, true, true, SearchMode::AnyRating},  {true, false, false, SearchMode::EqualTo},
+    {false, true, false, SearchMode::LessThan}, {false, false, true, SearchMode::GreaterThan},
+    {true, true, false, SearchMode::AtMost},    {true, false, true, SearchMode::AtLeast},
+    {false, true, true, SearchMode::OtherThan},
 };
 
 // The caption literal that the written form of `rating` follows, or nullptr for the
@@ -43,18 +41,14 @@ const char* CaptionLiteral(SearchMode mode) {
 
 }  // namespace
 
-SearchMode DeriveSearchMode(const CriteriaFlags& flags) {
+SearchMode DeriveSearchMode(bool equal, bool less, bool greater) {
   for (const FlagsToMode& row : kModeByFlags) {
-    if (flags.equal == row.equal && flags.less == row.less && flags.greater == row.greater) {
-      return row.mode;
-    }
+    if (equal == row.equal && less == row.less && greater == row.greater) return row.mode;
   }
   return SearchMode::Unset;
 }
 
-Text BuildReportCaption(const SearchCriteria& criteria, const CriteriaFlags& flags) {
-  // The three boxes together name the all-ratings search whatever the mode says.
-  if (flags.equal == 1 && flags.less == 1 && flags.greater == 1) return kAllRatingsCaption;
+Text BuildReportCaption(const SearchCriteria& criteria) {
   if (const char* literal = CaptionLiteral(criteria.mode)) {
     return literal + FormatRating(criteria.rating);
   }
@@ -62,7 +56,7 @@ Text BuildReportCaption(const SearchCriteria& criteria, const CriteriaFlags& fla
     return "Matches in circuit with a rating between " + FormatRating(criteria.low) + " and " +
            FormatRating(criteria.high);
   }
-  if (criteria.mode == SearchMode::AnyRating) return kAllRatingsCaption;
+  if (criteria.mode == SearchMode::AnyRating) return "All matches with ratings";
   return Text();
 }
 

@@ -27,30 +27,28 @@ struct SearchCriteria {
   StarRating high = 0;
 };
 
-// The dialog's four check boxes, each 0 or 1. At least one is on, and `between`
-// excludes the other three.
+// The dialog's four check boxes. At least one is on, and `between` excludes the other
+// three.
 struct CriteriaFlags {
-  int equal = 0;
-  int less = 0;
-  int greater = 0;
-  int between = 0;
+  bool equal = false;
+  bool less = false;
+  bool greater = false;
+  bool between = false;
 };
 
-// The mode that the Equal, Less and Greater flags choose, each compared with exactly
-// 1 or 0:
+// The mode that the Equal, Less and Greater boxes choose:
 //   Equal alone EqualTo, Less alone LessThan, Greater alone GreaterThan,
 //   Equal and Less AtMost, Equal and Greater AtLeast,
 //   all three AnyRating (every rated entry matches),
 //   Less and Greater OtherThan (every rating but `rating` matches).
-// Any other combination chooses none: Unset.
-SearchMode DeriveSearchMode(const CriteriaFlags& flags);
+// None of the three chooses no mode: Unset.
+SearchMode DeriveSearchMode(bool equal, bool less, bool greater);
 
 // The caption that names the search: a literal that names the comparison followed by
 // the written form of `rating` ("Matches in circuit with a rating of ** 1/2"), or for
-// Between the two bounds as they stand, low first. AnyRating, and any search made with
-// Equal, Less and Greater all on, is captioned "All matches with ratings". Unset has
-// the empty caption.
-Text BuildReportCaption(const SearchCriteria& criteria, const CriteriaFlags& flags);
+// Between the two bounds as they stand, low first. AnyRating is captioned "All matches
+// with ratings", and Unset has the empty caption.
+Text BuildReportCaption(const SearchCriteria& criteria);
 
 // Whether the rating that the text spells (ParseRating) meets the criteria. Between
 // excludes both bounds; Unset matches nothing.

@@ -20,10 +20,10 @@ struct CriteriaCase {
   const char* caption;
 };
 
-constexpr CriteriaFlags kEqual{1, 0, 0, 0};
-constexpr CriteriaFlags kLess{0, 1, 0, 0};
-constexpr CriteriaFlags kGreater{0, 0, 1, 0};
-constexpr CriteriaFlags kBetween{0, 0, 0, 1};
+constexpr CriteriaFlags kEqual{true, false, false, false};
+constexpr CriteriaFlags kLess{false, true, false, false};
+constexpr CriteriaFlags kGreater{false, false, true, false};
+constexpr CriteriaFlags kBetween{false, false, false, true};
 
 const CriteriaCase kCases[] = {
     {"equal",
@@ -63,7 +63,7 @@ const CriteriaCase kCases[] = {
      {"-* 1/4", "-**"},
      "Matches in circuit with a rating greater than -* 1/4"},
     {"equal and less",
-     {1, 1, 0, 0},
+     {true, true, false, false},
      3,
      0,
      0,
@@ -72,7 +72,7 @@ const CriteriaCase kCases[] = {
      {"*** 1/4", "****"},
      "Matches in circuit with a rating less than or equal to ***"},
     {"equal and greater",
-     {1, 0, 1, 0},
+     {true, false, true, false},
      -1,
      0,
      0,
@@ -109,7 +109,7 @@ const CriteriaCase kCases[] = {
      "Matches in circuit with a rating between *** and ***"},
     // All three boxes list every rated entry, however far out, and keep the bounds.
     {"all ratings",
-     {1, 1, 1, 0},
+     {true, true, true, false},
      2,
      7,
      9,
@@ -119,7 +119,7 @@ const CriteriaCase kCases[] = {
      "All matches with ratings"},
     // Less and Greater without Equal: every rating but the one given.
     {"other than",
-     {0, 1, 1, 0},
+     {false, true, true, false},
      2,
      0,
      0,
@@ -137,8 +137,7 @@ const CriteriaCase kCases[] = {
      {"DUD", "DUD ", "-DUD"},
      "Matches in circuit with a rating of ***"},
     // No row fits: the mode stays Unset, nothing matches, the caption is left alone.
-    {"no box", {0, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*", "DUD", "-*"}, ""},
-    {"flag not 0 or 1", {2, 0, 0, 0}, 1, 0, 0, SearchMode::Unset, {}, {"*"}, ""},
+    {"no box", {}, 1, 0, 0, SearchMode::Unset, {}, {"*", "DUD", "-*"}, ""},
 };
 
 TEST(SearchCriteriaTest, ModeMatchesAndCaptionFollowTheCheckBoxes) {
@@ -148,25 +147,17 @@ TEST(SearchCriteriaTest, ModeMatchesAndCaptionFollowTheCheckBoxes) {
     criteria.rating = c.rating;
     criteria.low = c.low;
     criteria.high = c.high;
-    criteria.mode = c.flags.between == 1 ? SearchMode::Between : DeriveSearchMode(c.flags);
+    criteria.mode = c.flags.between
+                        ? SearchMode::Between
+                        : DeriveSearchMode(c.flags.equal, c.flags.less, c.flags.greater);
     EXPECT_EQ(criteria.mode, c.mode);
 
-    EXPECT_EQ(BuildReportCaption(criteria, c.flags), c.caption);
+    EXPECT_EQ(BuildReportCaption(criteria), c.caption);
     for (const char* text : c.matching)
       EXPECT_TRUE(RatingMatches(criteria, text)) << '"' << text << '"';
     for (const char* text : c.failing)
       EXPECT_FALSE(RatingMatches(criteria, text)) << '"' << text << '"';
   }
-}
-
-TEST(SearchCriteriaTest, BetweenAloneChoosesNoMode) {
-  EXPECT_EQ(DeriveSearchMode(CriteriaFlags{0, 0, 0, 1}), SearchMode::Unset);
-}
-
-TEST(SearchCriteriaTest, AllRatingsCaptionDoesNotDependOnTheBoxes) {
-  SearchCriteria criteria;
-  criteria.mode = SearchMode::AnyRating;
-  EXPECT_EQ(BuildReportCaption(criteria, CriteriaFlags{}), "All matches with ratings");
 }
 
 }  // namespace

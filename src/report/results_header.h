@@ -3,13 +3,6 @@
 
 #include <string_view>
 
-// The program's name and version, as the title bar shows it.
-constexpr std::string_view kProgramTitle = "Starsift v1.0";
-
 // Clears the screen and draws the caption, the title bar and a cyan rule across row 2.
 // Leaves yellow on blue in force and the cursor at row 3, column 1.
 void DrawResultsHeader(std::string_view caption);
-
-// Draws row 25: the title centred, all 80 cells bright white on red. Leaves yellow on
-// blue in force and the cursor at row 1, column 1.
-void DrawTitleBar();

@@ -17,20 +17,6 @@ class ResultsHeaderTest : public testing::Test {
 
 const std::string kRule(80, static_cast<char>(196));
 
-TEST_F(ResultsHeaderTest, TitleBarCentresTheTitleOnRow25) {
-  SetColours(3, 6);
-  MoveCursor(10, 40);
-  DrawTitleBar();
-  EXPECT_EQ(RowText(25), std::string(33, ' ') + "Starsift v1.0" + std::string(34, ' '));
-  EXPECT_EQ(ColourRuns(25), "1-80: 15/4");
-  EXPECT_EQ(CursorRow(), 1);
-  EXPECT_EQ(CurrentScreen().column, 1);
-  EXPECT_EQ(CurrentScreen().foreground, 14);
-  EXPECT_EQ(CurrentScreen().background, 1);
-  // Filling the bottom-right cell must not scroll: the rest of the screen is untouched.
-  EXPECT_EQ(ColourRuns(24), "1-80: 7/0");
-}
-
 TEST_F(ResultsHeaderTest, HeaderDrawsCaptionRuleAndTitleBarOnAClearedScreen) {
   const std::string caption = "Matches in circuit with a rating of ***";
   SetColours(0, 7);

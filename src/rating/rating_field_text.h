@@ -1,10 +1,12 @@
-// The check a rating field makes: which characters it takes, how many, and whether the
-// text it holds is accepted on Enter. Shared by the dialog's field and the command line.
+// The text of a rating field: which characters it takes, how many, whether the text it
+// holds is accepted on Enter, and the rating an accepted text stands for. Shared by the
+// dialog's fields and the command line.
 #pragma once
 
 #include <string_view>
 
 #include "common/text.h"
+#include "rating/star_rating.h"
 
 // Width of a rating field in cells; a field text holds at most this many characters.
 constexpr int kRatingFieldWidth = 10;
@@ -32,3 +34,8 @@ FieldVerdict CheckFieldText(Text& text);
 
 // CheckFieldText(text) == FieldVerdict::kAccepted.
 bool FieldTextPasses(Text& text);
+
+// The rating a field text stands for: its numeric value when that is not 0 ("2.5" is
+// 2.5, " 3/4" is 3); otherwise the star rating of a text holding a "*" ("** 1/2" is
+// 2.5); otherwise 0 (the zero ratings "DUD", "0", "-", "." and the empty text).
+StarRating RatingFromFieldText(Text text);

@@ -1,12 +1,13 @@
-#include "dialog/rating_field_check.h"
+#include "rating/rating_field_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
 
-TEST(RatingFieldCheckTest, TakesExactlyTheFieldCharacters) {
+TEST(RatingFieldTextTest, TakesExactlyTheFieldCharacters) {
   for (int code = 0; code < 256; ++code) {
     const char c = static_cast<char>(code);
     const bool expected = c == '.' || c == 'D' || c == 'U' || c == '/' || c == ' ' || c == '*' ||
@@ -16,7 +17,7 @@ TEST(RatingFieldCheckTest, TakesExactlyTheFieldCharacters) {
 }
 
 // Each text with the verdict of Enter and the text the field then holds.
-TEST(RatingFieldCheckTest, VerdictOnEnterAndTheTextKept) {
+TEST(RatingFieldTextTest, VerdictOnEnterAndTheTextKept) {
   struct Case {
     Text typed;
     FieldVerdict verdict;
@@ -51,6 +52,22 @@ TEST(RatingFieldCheckTest, VerdictOnEnterAndTheTextKept) {
     Text again = test.typed;
     EXPECT_EQ(FieldTextPasses(again), test.verdict == FieldVerdict::kAccepted);
   }
+}
+
+TEST(RatingFieldTextTest, RatingFromFieldText) {
+  const struct {
+    Text text;
+    float rating;
+  } cases[] = {
+      {"2.5", 2.5f}, {"-1", -1},    {"** 1/2", 2.5f}, {" 3/4", 3}, {"***", 3}, {"-* 1/4", -1.25f},
+      {" 1/2", 1},   {"1D3", 1000}, {"DUD", 0},       {"", 0},     {"0", 0},   {"0.0", 0},
+      {"D", 0},      {"D2", 0},     {"-", 0},         {".", 0},    {" ", 0},   {"/", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RatingFromFieldText(c.text), c.rating) << '"' << c.text << '"';
+  }
+  // Beyond single precision the value becomes an infinity, never undefined behaviour.
+  EXPECT_TRUE(std::isinf(RatingFromFieldText("9D99999999")));
 }
 
 }  // namespace

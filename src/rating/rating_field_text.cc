@@ -1,4 +1,4 @@
-#include "dialog/rating_field_check.h"
+#include "rating/rating_field_text.h"
 
 #include <cmath>
 #include <cstddef>
@@ -52,4 +52,11 @@ FieldVerdict CheckFieldText(Text& text) {
 
 bool FieldTextPasses(Text& text) {
   return CheckFieldText(text) == FieldVerdict::kAccepted;
+}
+
+StarRating RatingFromFieldText(Text text) {
+  const double value = NumericValue(text);
+  if (value != 0) return ToSingle(value);
+  if (text.find('*') != Text::npos) return ParseRating(std::move(text));
+  return 0;
 }
