@@ -3,7 +3,8 @@
 # As root it installs what is missing; otherwise, and always with --check, it prints the
 # command to run and fails.
 # Without an argument it wants what builds the program; with "test" also GoogleTest,
-# libvterm, clang and the locale sources the tests compile a locale from, with "bench"
+# libvterm, clang, zsh (for its completion test) and the locale sources the tests compile a
+# locale from, with "bench"
 # Google Benchmark and libvterm, with "fuzz" clang and its libFuzzer, with "deb" what
 # builds the Debian package (the Build-Depends of debian/control).
 #
@@ -18,7 +19,7 @@ fi
 packages=(g++ cmake make pkg-config libncurses-dev)
 case "${1:-}" in
   "") ;;
-  test) packages+=(libgtest-dev libvterm-dev clang locales) ;;
+  test) packages+=(libgtest-dev libvterm-dev clang locales zsh) ;;
   bench) packages+=(libbenchmark-dev libvterm-dev) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   deb) packages+=(dpkg-dev debhelper libgtest-dev libvterm-dev locales) ;;
