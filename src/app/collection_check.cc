@@ -64,10 +64,6 @@ bool IsRatingLine(std::string_view line) {
          std::memcmp(line.data(), kRatingPrefix.data(), kRatingPrefix.size()) == 0;
 }
 
-std::int64_t WholeCountUpTo(float limit) {
-  return std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(limit)));
-}
-
 std::string Stars(StarRating rating) {
   char number[32];
   std::snprintf(number, sizeof number, "%g", static_cast<double>(rating));

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kRatingPrefix = "Rating: ";
 
-// How many whole numbers k satisfy 1 <= k <= limit; 0 for NaN or a limit below 1.
-std::int64_t WholeCountUpTo(float limit) {
-  return std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(limit)));
-}
-
 bool IsRatingLine(std::string_view line) {
   return line.size() >= kRatingPrefix.size() &&
          std::memcmp(line.data(), kRatingPrefix.data(), kRatingPrefix.size()) == 0;
