@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kRatingPrefix = "Rating: ";
-
 // Printable ASCII is its own glyph, and most of a card file is just that.
 inline bool IsOwnGlyph(unsigned char byte) {
   return byte >= 0x20 && byte < 0x7F;

@@ -4,15 +4,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
 #include "console/colours.h"
 #include "rating/search_criteria.h"
-
-// The lines of one card: line j is lines[j - 1].
-using CardLines = std::span<const std::string_view>;
+#include "report/card_blocks.h"
 
 // A block whose rating met the criteria: its body is lines first..last of the card, and
 // the "Rating: " line that met them is rating_line.
@@ -22,16 +19,16 @@ struct MatchEntry {
   std::int64_t rating_line = 0;
 };
 
-// Where a scan of one card stands. A line with a non-zero value v, met outside a block,
-// opens a block whose body is the lines after it numbered k = 1, 2, ... while k <= v + 1;
-// each body line that is a "Rating: " line meeting the criteria gives one match of the
-// whole block. A body reaching past the card's last line is examined up to that line.
+// Where a scan of one card stands. Each body line of a block (card_blocks.h) that is a
+// "Rating: " line meeting the criteria gives one match of the whole block. A body
+// reaching past the card's last line is examined up to that line.
 struct MatchScan {
-  std::int64_t last_line = 0;   // the last line scanned: n as read, within the lines held
-  std::int64_t next_line = 1;   // the next line to look at outside a block
-  std::int64_t block_line = 0;  // the line that opened the block being examined, or 0
-  std::int64_t body_end = 0;
-  std::int64_t next_body_line = 0;
+  BlockWalk walk;
+  // The body of the block being examined, and its next line to look at. Only these are
+  // kept of the block: a copy of the whole of it cost the scan a third of its time.
+  std::int64_t first_body_line = 1;
+  std::int64_t last_body_line = 0;
+  std::int64_t next_body_line = 1;
 };
 
 // A scan of the card's lines 1 to n (n as read, possibly fractional or huge; lines past

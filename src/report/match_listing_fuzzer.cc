@@ -1,6 +1,7 @@
-// The match scan over arbitrary card lines, checked against a literal walk of the block
-// rules: the listing must hold exactly the lines the walk lists, in order, with the
-// title in cyan and yellow in force after each entry.
+// The block walker and the match scan over arbitrary card lines, checked against a
+// literal walk of the block rules: the walker must find the blocks the walk finds, and
+// the listing must hold exactly the lines the walk lists, in order, with the title in
+// cyan and yellow in force after each entry.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -26,11 +27,20 @@ namespace {
   std::abort();
 }
 
+// A block as the literal walk finds it: its opener, the body lines examined, and whether
+// the rule reaches past the card's last line.
+struct Block {
+  std::int64_t opener, first_line, last_line;
+  bool cut;
+  bool operator==(const Block&) const = default;
+};
+
 struct Listing {
+  std::vector<Block> blocks;
   std::vector<std::string> printed;  // every line the listing prints
 };
 
-bool IsRatingLine(const std::string& line) {
+bool StartsWithRatingPrefix(const std::string& line) {
   return line.size() >= 8 && line.compare(0, 8, "Rating: ") == 0;
 }
 
@@ -54,7 +64,7 @@ Listing ExpectedListing(const SearchCriteria& criteria, const std::vector<std::s
     std::int64_t k = 1;
     if (v != 0) {
       for (; InBody(i, k, v, last); ++k) {
-        if (!IsRatingLine(line(i + k)) ||
+        if (!StartsWithRatingPrefix(line(i + k)) ||
             !RatingMatches(criteria, std::string_view(line(i + k)).substr(8)))
           continue;
         listing.printed.push_back("");
@@ -64,6 +74,8 @@ Listing ExpectedListing(const SearchCriteria& criteria, const std::vector<std::s
           if (!line(i + b).empty()) listing.printed.push_back(line(i + b));
         }
       }
+      const bool cut = static_cast<double>(k) <= static_cast<double>(v + 1.0f);
+      listing.blocks.push_back(Block{i, i + 1, i + k - 1, cut});
     }
     // The walk stopped at the first position past the body: the next line to look at.
     i += k;
@@ -101,6 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   const Listing expected = ExpectedListing(criteria, lines, title, n);
+
+  std::vector<Block> blocks;
+  BlockWalk walk = StartBlockWalk(views, n);
+  while (const auto block = NextBlock(walk, views)) {
+    if (block->cut != (block->last_line < block->opener + block->length)) {
+      Fail("a block cut short without its length reaching past the card");
+    }
+    blocks.push_back(Block{block->opener, block->first_line, block->last_line, block->cut});
+  }
+  if (blocks != expected.blocks) Fail("the walker's blocks differ from the walk");
 
   std::vector<std::string> listed;
   MatchScan scan = StartMatchScan(views, n);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/card_block_cases_test_support.h"
 #include "report/listing_rows_test_support.h"
 
 namespace {
@@ -169,6 +170,31 @@ TEST_F(MatchListingTest, LineCountLimitsTheScan) {
     SCOPED_TRACE(c.n);
     ASSERT_TRUE(ScanWithCount({"1", "Rating: ***", "a", ""}, c.n));
     EXPECT_EQ(Listing(), c.listed);
+  }
+}
+
+// With every rating matching, each rating line inside a block is an entry, with the body
+// of its block.
+TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
+  SearchCriteria every;
+  every.mode = SearchMode::AnyRating;
+  for (const CardBlockCase& test : CardBlockCases()) {
+    SCOPED_TRACE(test.name);
+    const std::vector<std::string_view> lines = CaseLines(test);
+    MatchScan scan = StartMatchScan(lines, CaseCount(test));
+    std::vector<std::int64_t> rating_lines;
+    while (const auto entry = NextMatch(scan, lines, every)) {
+      rating_lines.push_back(entry->rating_line);
+      bool in_its_block = false;
+      for (const ExpectedBlock& block : test.blocks) {
+        in_its_block =
+            in_its_block ||
+            (entry->first_line == block.first_line && entry->last_line == block.last_line &&
+             block.first_line <= entry->rating_line && entry->rating_line <= block.last_line);
+      }
+      EXPECT_TRUE(in_its_block) << "line " << entry->rating_line;
+    }
+    EXPECT_EQ(rating_lines, test.rating_lines);
   }
 }
 
