@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/card_test_support.h"
+#include "report/card_block_cases_test_support.h"
 
 namespace {
 
@@ -147,6 +148,22 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
     }
     EXPECT_EQ(lines, test.report);
     EXPECT_EQ(CheckSummary(report), test.summary);
+  }
+}
+
+// The problems of each card of the block walker's cases, as card 1.
+TEST(CollectionCheckCardTest, ReportsWhatTheBlocksOfACardWouldLose) {
+  for (const CardBlockCase& test : CardBlockCases()) {
+    SCOPED_TRACE(test.name);
+    Card card;
+    card.number = 1;
+    card.line_count = CaseCount(test);
+    card.lines = CaseLines(test);
+    std::vector<std::string> check;
+    for (const CardLineProblem& problem : CheckCardBlocks(card)) {
+      check.push_back(std::to_string(problem.line) + ": " + problem.message);
+    }
+    EXPECT_EQ(check, test.check);
   }
 }
 
