@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "rating/star_rating.h"
+#include "report/screen_printer.h"
 
 namespace {
 
@@ -91,28 +91,24 @@ void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   }
 }
 
-void AppendEntryText(std::string& out, std::string_view title, CardLines lines,
-                     const MatchEntry& entry) {
-  for (const ListingLine& line : EntryListing(title, lines, entry)) {
+void AppendEntryText(std::string& out, const MatchEntry& entry) {
+  for (const ListingLine& line : EntryListing(entry)) {
     AppendCp437AsUtf8(out, line.text);
     out.push_back('\n');
   }
 }
 
-void AppendEntryJson(std::string& out, std::int64_t card_number, std::string_view title,
-                     CardLines lines, const MatchEntry& entry) {
-  const std::string_view rating_line = lines[static_cast<std::size_t>(entry.rating_line - 1)];
-  const std::string_view rating = rating_line.substr(kRatingPrefix.size());
+void AppendEntryJson(std::string& out, const MatchEntry& entry) {
   out += "{\"card\":";
-  out += std::to_string(card_number);
+  out += std::to_string(entry.card_number);
   out += ",\"title\":";
-  AppendJsonString(out, title);
+  AppendJsonString(out, entry.title);
   out += ",\"rating\":";
-  AppendJsonString(out, rating);
+  AppendJsonString(out, entry.rating);
   out += ",\"stars\":";
-  AppendJsonNumber(out, ParseRating(RatingText(rating)));
+  AppendJsonNumber(out, entry.stars);
   out += ",\"lines\":[";
-  const std::vector<ListingLine> listing = EntryListing(title, lines, entry);
+  const std::vector<ListingLine> listing = EntryListing(entry);
   // The listing's first three lines are the blank line, the title and its underline.
   for (std::size_t i = 3; i < listing.size(); ++i) {
     if (i > 3) out.push_back(',');
@@ -123,15 +119,14 @@ void AppendEntryJson(std::string& out, std::int64_t card_number, std::string_vie
 
 std::int64_t AppendCardMatches(std::string& out, OutputForm form, const SearchCriteria& criteria,
                                const Card& card) {
-  const CardLines lines = card.lines;
-  MatchScan scan = StartMatchScan(lines, card.line_count);
+  MatchScan scan = StartMatchScan(card);
   std::int64_t matches = 0;
-  while (const auto entry = NextMatch(scan, lines, criteria)) {
+  while (const auto entry = NextMatch(scan, card, criteria)) {
     ++matches;
     if (form == OutputForm::kJson) {
-      AppendEntryJson(out, card.number, card.title, lines, *entry);
+      AppendEntryJson(out, *entry);
     } else {
-      AppendEntryText(out, card.title, lines, *entry);
+      AppendEntryText(out, *entry);
     }
   }
   return matches;

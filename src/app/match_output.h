@@ -8,7 +8,7 @@
 
 #include "data/card_database.h"
 #include "rating/search_criteria.h"
-#include "report/match_listing.h"
+#include "report/match_scan.h"
 
 enum class OutputForm { kText, kJson };
 
@@ -18,14 +18,12 @@ void AppendCp437AsUtf8(std::string& out, std::string_view text);
 
 // Appends the entry as the full-screen listing shows it (EntryListing): a blank line,
 // the title, its underline of "-" and the block's non-empty lines, each ended by "\n".
-void AppendEntryText(std::string& out, std::string_view title, CardLines lines,
-                     const MatchEntry& entry);
+void AppendEntryText(std::string& out, const MatchEntry& entry);
 
 // Appends {"card":N,"title":"...","rating":"...","stars":S,"lines":["...",...]} and "\n":
 // the rating as written after "Rating: " on the line that matched, its stars as a number
 // (ParseRating), and the same lines as the text form lists.
-void AppendEntryJson(std::string& out, std::int64_t card_number, std::string_view title,
-                     CardLines lines, const MatchEntry& entry);
+void AppendEntryJson(std::string& out, const MatchEntry& entry);
 
 // Appends every match of the card in the given form; returns how many there were.
 std::int64_t AppendCardMatches(std::string& out, OutputForm form, const SearchCriteria& criteria,

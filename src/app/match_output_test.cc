@@ -320,9 +320,18 @@ TEST(MatchOutputTest, JsonHoldsTheSameEntriesAsTheText) {
 TEST(MatchOutputTest, JsonStringsAreEscapedGlyphs) {
   const std::vector<std::string> lines = {"1", "A \"quoted\" \\ back\x01slash \x82",
                                           "Rating: ** 1/2"};
-  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  Card card;
+  card.number = 7;
+  card.title = "T\x1b[31m\"itle\"";
+  card.line_count = static_cast<float>(lines.size());
+  card.lines.assign(lines.begin(), lines.end());
+  SearchCriteria every;
+  every.mode = SearchMode::AnyRating;
+  MatchScan scan = StartMatchScan(card);
+  const auto matched = NextMatch(scan, card, every);
+  ASSERT_TRUE(matched);
   std::string out;
-  AppendEntryJson(out, 7, "T\x1b[31m\"itle\"", views, MatchEntry{2, 3, 3});
+  AppendEntryJson(out, *matched);
   const std::vector<Json> objects = ReadJsonLines(out);
   ASSERT_EQ(objects.size(), 1u);
   const Json& entry = objects[0];

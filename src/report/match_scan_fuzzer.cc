@@ -18,7 +18,8 @@
 #include "common/numeric_value.h"
 #include "common/rounding.h"
 #include "rating/search_criteria.h"
-#include "report/match_listing.h"
+#include "report/match_scan.h"
+#include "report/screen_printer.h"
 
 namespace {
 
@@ -124,10 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (blocks != expected.blocks) Fail("the walker's blocks differ from the walk");
 
+  Card card;
+  card.title = title;
+  card.line_count = n;
+  card.lines = views;
   std::vector<std::string> listed;
-  MatchScan scan = StartMatchScan(views, n);
-  while (const auto entry = NextMatch(scan, views, criteria)) {
-    const std::vector<ListingLine> lines_of_entry = EntryListing(title, views, *entry);
+  MatchScan scan = StartMatchScan(card);
+  while (const auto entry = NextMatch(scan, card, criteria)) {
+    const std::vector<ListingLine> lines_of_entry = EntryListing(*entry);
     if (lines_of_entry.size() < 3) Fail("an entry without its title and underline");
     if (lines_of_entry[1].colours_before != kCardTitleColours) Fail("a title not in cyan");
     if (lines_of_entry[2].colours_after != kBaseColours) Fail("yellow not set after the title");

@@ -1,4 +1,4 @@
-#include "report/match_listing.h"
+#include "report/match_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "report/card_block_cases_test_support.h"
 #include "report/listing_rows_test_support.h"
+#include "report/screen_printer.h"
 
 namespace {
 
@@ -34,12 +35,15 @@ class MatchListingTest : public testing::Test {
   bool Scan(const Rows& lines) { return ScanWithCount(lines, static_cast<float>(lines.size())); }
 
   bool ScanWithCount(const Rows& lines, float n) {
-    const std::vector<std::string_view> views = Views(lines);
+    Card card;
+    card.title = title_;
+    card.line_count = n;
+    card.lines = Views(lines);
     listed_.clear();
     colours_ = kBaseColours;
-    MatchScan scan = StartMatchScan(views, n);
-    while (const auto entry = NextMatch(scan, views, criteria_)) {
-      for (const ListingLine& line : EntryListing(title_, views, *entry)) {
+    MatchScan scan = StartMatchScan(card);
+    while (const auto entry = NextMatch(scan, card, criteria_)) {
+      for (const ListingLine& line : EntryListing(*entry)) {
         if (line.colours_before) colours_ = *line.colours_before;
         listed_.push_back(line.text.empty() ? "" : Shown(colours_) + " " + std::string(line.text));
         if (line.colours_after) colours_ = *line.colours_after;
@@ -180,10 +184,12 @@ TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
   every.mode = SearchMode::AnyRating;
   for (const CardBlockCase& test : CardBlockCases()) {
     SCOPED_TRACE(test.name);
-    const std::vector<std::string_view> lines = CaseLines(test);
-    MatchScan scan = StartMatchScan(lines, CaseCount(test));
+    Card card;
+    card.line_count = CaseCount(test);
+    card.lines = CaseLines(test);
+    MatchScan scan = StartMatchScan(card);
     std::vector<std::int64_t> rating_lines;
-    while (const auto entry = NextMatch(scan, lines, every)) {
+    while (const auto entry = NextMatch(scan, card, every)) {
       rating_lines.push_back(entry->rating_line);
       bool in_its_block = false;
       for (const ExpectedBlock& block : test.blocks) {
@@ -200,26 +206,48 @@ TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
 
 TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
   const Rows lines = {"2", "a", "Rating: ***", "b", "1", "Rating: **", "0.5", "Rating: ***"};
-  const std::vector<std::string_view> views = Views(lines);
+  Card card;
+  card.line_count = static_cast<float>(lines.size());
+  card.lines = Views(lines);
   SearchCriteria criteria;
   criteria.mode = SearchMode::AtLeast;
   criteria.rating = 2;
-  MatchScan scan = StartMatchScan(views, static_cast<float>(lines.size()));
+  MatchScan scan = StartMatchScan(card);
   std::vector<std::pair<std::int64_t, std::int64_t>> found;
   std::vector<std::int64_t> rating_lines;
-  while (const auto entry = NextMatch(scan, views, criteria)) {
+  while (const auto entry = NextMatch(scan, card, criteria)) {
     found.emplace_back(entry->first_line, entry->last_line);
     rating_lines.push_back(entry->rating_line);
   }
   EXPECT_EQ(found, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 4}, {6, 7}}));
   EXPECT_EQ(rating_lines, (std::vector<std::int64_t>{3, 6}));
+}
 
-  const std::vector<ListingLine> listing = EntryListing("Gala", views, MatchEntry{2, 4});
-  ASSERT_EQ(listing.size(), 6u);
-  EXPECT_EQ(listing[1].colours_before, kCardTitleColours);
-  EXPECT_EQ(listing[2].text, "----");
-  EXPECT_EQ(listing[2].colours_after, kBaseColours);
-  EXPECT_EQ(listing[5].text, "b");
+// An entry holds what any printer shows of it, as views into the card.
+TEST(MatchScanTest, TheEntryHoldsTheCardTheBodyAndTheRating) {
+  const Rows lines = {"x", "2", "a", "Rating:  ** 1/2", "Rating: *", "y"};
+  Card card;
+  card.number = 7;
+  card.title = "Gala";
+  card.line_count = static_cast<float>(lines.size());
+  card.lines = Views(lines);
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::GreaterThan;
+  criteria.rating = 1;
+  MatchScan scan = StartMatchScan(card);
+  const auto entry = NextMatch(scan, card, criteria);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->card_number, 7);
+  EXPECT_EQ(entry->title.data(), card.title.data());
+  EXPECT_EQ(entry->first_line, 3);
+  EXPECT_EQ(entry->last_line, 5);
+  ASSERT_EQ(entry->body.size(), 3u);
+  EXPECT_EQ(entry->body.data(), &card.lines[2]);
+  EXPECT_EQ(entry->rating_line, 4);
+  // The text after "Rating: ", blank and all, and its value.
+  EXPECT_EQ(entry->rating, " ** 1/2");
+  EXPECT_EQ(entry->stars, 3.5f);
+  EXPECT_FALSE(NextMatch(scan, card, criteria));
 }
 
 }  // namespace
