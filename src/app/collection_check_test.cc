@@ -173,12 +173,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
 TEST(CollectionCheckCardTest, ReportsWhatTheBlocksOfACardWouldLose) {
   for (const CardBlockCase& test : CardBlockCases()) {
     SCOPED_TRACE(test.name);
-    Card card;
-    card.number = 1;
-    card.line_count = CaseCount(test);
-    card.lines = CaseLines(test);
     std::vector<std::string> check;
-    for (const CardLineProblem& problem : CheckCardBlocks(card)) {
+    for (const CardLineProblem& problem : CheckCardBlocks(CaseCard(test))) {
       check.push_back(std::to_string(problem.line) + ": " + problem.message);
     }
     EXPECT_EQ(check, test.check);

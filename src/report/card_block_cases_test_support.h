@@ -12,6 +12,19 @@
 #include <vector>
 
 #include "common/rounding.h"
+#include "data/card_database.h"
+
+// A card of the given lines, as the reader loads one: its lines view `lines`, which must
+// outlive it.
+inline Card CardOfLines(const std::vector<std::string>& lines, float count, std::int64_t number = 1,
+                        std::string_view title = "") {
+  Card card;
+  card.number = number;
+  card.title = title;
+  card.line_count = count;
+  card.lines.assign(lines.begin(), lines.end());
+  return card;
+}
 
 // A block as the walk should find it: CardBlock without the operators it does not need.
 struct ExpectedBlock {
@@ -43,12 +56,9 @@ struct CardBlockCase {
   std::vector<std::string> check = {};
 };
 
-inline float CaseCount(const CardBlockCase& test) {
-  return test.count ? *test.count : static_cast<float>(test.lines.size());
-}
-
-inline std::vector<std::string_view> CaseLines(const CardBlockCase& test) {
-  return std::vector<std::string_view>(test.lines.begin(), test.lines.end());
+// The case's card, as card 1.
+inline Card CaseCard(const CardBlockCase& test) {
+  return CardOfLines(test.lines, test.count ? *test.count : static_cast<float>(test.lines.size()));
 }
 
 inline const std::vector<CardBlockCase>& CardBlockCases() {

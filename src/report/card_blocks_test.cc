@@ -12,10 +12,10 @@ namespace {
 TEST(CardBlocksTest, FindsEveryBlockOfACard) {
   for (const CardBlockCase& test : CardBlockCases()) {
     SCOPED_TRACE(test.name);
-    const std::vector<std::string_view> lines = CaseLines(test);
-    BlockWalk walk = StartBlockWalk(lines, CaseCount(test));
+    const Card card = CaseCard(test);
+    BlockWalk walk = StartBlockWalk(card.lines, card.line_count);
     std::vector<ExpectedBlock> blocks;
-    while (const auto block = NextBlock(walk, lines)) {
+    while (const auto block = NextBlock(walk, card.lines)) {
       blocks.push_back({block->opener, block->value, block->first_line, block->last_line,
                         block->length, block->cut});
     }

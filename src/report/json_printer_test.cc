@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "report/card_block_cases_test_support.h"
 #include "report/printer_output_test_support.h"
 
 namespace {
@@ -13,11 +14,7 @@ namespace {
 TEST(JsonPrinterTest, StringsAreEscapedGlyphs) {
   const std::vector<std::string> lines = {"1", "A \"quoted\" \\ back\x01slash \x82",
                                           "Rating: ** 1/2"};
-  Card card;
-  card.number = 7;
-  card.title = "T\x1b[31m\"itle\"";
-  card.line_count = static_cast<float>(lines.size());
-  card.lines.assign(lines.begin(), lines.end());
+  const Card card = CardOfLines(lines, 3, 7, "T\x1b[31m\"itle\"");
   SearchCriteria every;
   every.mode = SearchMode::AnyRating;
   MatchScan scan = StartMatchScan(card);

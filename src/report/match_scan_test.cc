@@ -14,10 +14,6 @@
 
 namespace {
 
-std::vector<std::string_view> Views(const Rows& lines) {
-  return std::vector<std::string_view>(lines.begin(), lines.end());
-}
-
 std::string Shown(Colours colours) {
   return std::to_string(colours.foreground) + "/" + std::to_string(colours.background);
 }
@@ -35,10 +31,7 @@ class MatchListingTest : public testing::Test {
   bool Scan(const Rows& lines) { return ScanWithCount(lines, static_cast<float>(lines.size())); }
 
   bool ScanWithCount(const Rows& lines, float n) {
-    Card card;
-    card.title = title_;
-    card.line_count = n;
-    card.lines = Views(lines);
+    const Card card = CardOfLines(lines, n, 1, title_);
     listed_.clear();
     colours_ = kBaseColours;
     MatchScan scan = StartMatchScan(card);
@@ -184,9 +177,7 @@ TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
   every.mode = SearchMode::AnyRating;
   for (const CardBlockCase& test : CardBlockCases()) {
     SCOPED_TRACE(test.name);
-    Card card;
-    card.line_count = CaseCount(test);
-    card.lines = CaseLines(test);
+    const Card card = CaseCard(test);
     MatchScan scan = StartMatchScan(card);
     std::vector<std::int64_t> rating_lines;
     while (const auto entry = NextMatch(scan, card, every)) {
@@ -206,9 +197,7 @@ TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
 
 TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
   const Rows lines = {"2", "a", "Rating: ***", "b", "1", "Rating: **", "0.5", "Rating: ***"};
-  Card card;
-  card.line_count = static_cast<float>(lines.size());
-  card.lines = Views(lines);
+  const Card card = CardOfLines(lines, static_cast<float>(lines.size()));
   SearchCriteria criteria;
   criteria.mode = SearchMode::AtLeast;
   criteria.rating = 2;
@@ -226,11 +215,7 @@ TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
 // An entry holds what any printer shows of it, as views into the card.
 TEST(MatchScanTest, TheEntryHoldsTheCardTheBodyAndTheRating) {
   const Rows lines = {"x", "2", "a", "Rating:  ** 1/2", "Rating: *", "y"};
-  Card card;
-  card.number = 7;
-  card.title = "Gala";
-  card.line_count = static_cast<float>(lines.size());
-  card.lines = Views(lines);
+  const Card card = CardOfLines(lines, static_cast<float>(lines.size()), 7, "Gala");
   SearchCriteria criteria;
   criteria.mode = SearchMode::GreaterThan;
   criteria.rating = 1;
