@@ -1,7 +1,7 @@
 // The block walker and the match scan over arbitrary card lines, checked against a
 // literal walk of the block rules: the walker must find the blocks the walk finds, and
 // the listing must hold exactly the lines the walk lists, in order, with the title in
-// cyan and yellow in force after each entry.
+// cyan and yellow in force after each entry; the text printer must print those lines.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -17,9 +17,11 @@
 
 #include "common/numeric_value.h"
 #include "common/rounding.h"
+#include "console/cp437.h"
 #include "rating/search_criteria.h"
 #include "report/match_scan.h"
 #include "report/screen_printer.h"
+#include "report/text_printer.h"
 
 namespace {
 
@@ -136,7 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines_of_entry.size() < 3) Fail("an entry without its title and underline");
     if (lines_of_entry[1].colours_before != kCardTitleColours) Fail("a title not in cyan");
     if (lines_of_entry[2].colours_after != kBaseColours) Fail("yellow not set after the title");
-    for (const ListingLine& line : lines_of_entry) listed.emplace_back(line.text);
+    std::string screen_text;
+    for (const ListingLine& line : lines_of_entry) {
+      listed.emplace_back(line.text);
+      screen_text += Cp437ToUtf8(line.text) + "\n";
+    }
+    std::string text;
+    AppendEntryText(text, *entry);
+    if (text != screen_text) Fail("the text printer differs from the screen printer");
   }
   if (listed != expected.printed) Fail("the listing differs from the walk");
   return 0;
