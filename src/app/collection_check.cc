@@ -1,21 +1,18 @@
 #include "app/collection_check.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "app/failure_diagnosis.h"
-#include "common/numeric_value.h"
-#include "common/rounding.h"
 #include "console/cp437.h"
-#include "data/card_database.h"
 #include "data/card_file_shape.h"
 #include "rating/star_rating.h"
+#include "report/card_blocks.h"
 
 namespace {
-
-constexpr std::string_view kRatingPrefix = "Rating: ";
 
 struct Checker {
   std::string directory;
@@ -59,66 +56,20 @@ void Stop(Checker& checker, const CardFailure& failure) {
   checker.report.stopped = true;
 }
 
-bool IsRatingLine(std::string_view line) {
-  return line.size() >= kRatingPrefix.size() &&
-         std::memcmp(line.data(), kRatingPrefix.data(), kRatingPrefix.size()) == 0;
-}
-
-std::int64_t WholeCountUpTo(float limit) {
-  return std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(limit)));
-}
-
 std::string Stars(StarRating rating) {
   char number[32];
   std::snprintf(number, sizeof number, "%g", static_cast<double>(rating));
   return std::string(number) + (rating == 1 ? " star" : " stars");
 }
 
-void CheckRating(Checker& checker, std::string_view file, std::int64_t line,
-                 std::string_view rating_line) {
+// The problem with a rating line's rating, if it is not in its written form.
+std::optional<std::string> RatingProblem(std::string_view rating_line) {
   const RatingText text(rating_line.substr(kRatingPrefix.size()));
   const StarRating rating = ParseRating(text);
   const RatingText written = FormatRating(rating);
-  if (written == text) return;
-  Report(checker, file, line,
-         "rating '" + Cp437ToUtf8(text) + "' is not written as a rating is: it counts as " +
-             Stars(rating) + ", written '" + Cp437ToUtf8(written) + "'");
-}
-
-// Walks the card's blocks by the rules of the match scan (match_listing.h). Card line j
-// is file line first_line + j - 1, as long as every line of the file ends in CR LF.
-void CheckCard(Checker& checker, const Card& card, const std::string& file,
-               std::int64_t first_line) {
-  const auto last =
-      std::min(WholeCountUpTo(card.line_count), static_cast<std::int64_t>(card.lines.size()));
-  auto line = [&](std::int64_t j) { return card.lines[static_cast<std::size_t>(j - 1)]; };
-  auto file_line = [&](std::int64_t j) { return first_line + j - 1; };
-  std::int64_t i = 1;
-  while (i <= last) {
-    const float count = ToSingle(NumericValue(line(i)));
-    if (count == 0) {
-      if (IsRatingLine(line(i))) {
-        Report(checker, file, file_line(i),
-               "rating line outside every block: never listed (card " +
-                   std::to_string(card.number) + ")");
-      }
-      ++i;
-      continue;
-    }
-    const std::int64_t body = WholeCountUpTo(count + 1.0f);
-    const std::int64_t body_end = body > last - i ? last : i + body;
-    for (std::int64_t j = i + 1; j <= body_end; ++j) {
-      if (IsRatingLine(line(j))) CheckRating(checker, file, file_line(j), line(j));
-    }
-    if (body > last - i) {
-      Report(checker, file, file_line(i),
-             "the block opened here has " + Plural(body, "body line", "body lines") + " but card " +
-                 std::to_string(card.number) + " ends after " + std::to_string(last - i) +
-                 " of them");
-      break;
-    }
-    i += body + 1;
-  }
+  if (written == text) return std::nullopt;
+  return "rating '" + Cp437ToUtf8(text) + "' is not written as a rating is: it counts as " +
+         Stars(rating) + ", written '" + Cp437ToUtf8(written) + "'";
 }
 
 }  // namespace
@@ -148,9 +99,43 @@ CheckReport CheckCollection(const std::string& directory) {
       CheckShape(checker, database.texts.name);
     }
     ++checker.report.cards;
-    CheckCard(checker, card, database.texts.name, count_line + 1);
+    // Card line j is file line count_line + j, as long as every line of the file ends in
+    // CR LF.
+    for (const CardLineProblem& problem : CheckCardBlocks(card)) {
+      Report(checker, database.texts.name, count_line + problem.line, problem.message);
+    }
   }
   return checker.report;
+}
+
+std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
+  std::vector<CardLineProblem> problems;
+  const CardLines lines = card.lines;
+  auto line = [&](std::int64_t j) { return lines[static_cast<std::size_t>(j - 1)]; };
+  BlockWalk walk = StartBlockWalk(lines, card.line_count);
+  for (;;) {
+    const std::int64_t passed_from = walk.next_line;
+    const std::optional<CardBlock> block = NextBlock(walk, lines);
+    const std::int64_t passed_to = block ? block->opener - 1 : walk.last_line;
+    for (std::int64_t j = passed_from; j <= passed_to; ++j) {
+      if (IsRatingLine(line(j))) {
+        problems.push_back({j, "rating line outside every block: never listed (card " +
+                                   std::to_string(card.number) + ")"});
+      }
+    }
+    if (!block) return problems;
+    for (std::int64_t j = block->first_line; j <= block->last_line; ++j) {
+      if (!IsRatingLine(line(j))) continue;
+      if (auto problem = RatingProblem(line(j))) problems.push_back({j, std::move(*problem)});
+    }
+    if (block->cut) {
+      problems.push_back(
+          {block->opener, "the block opened here has " +
+                              Plural(block->length, "body line", "body lines") + " but card " +
+                              std::to_string(card.number) + " ends after " +
+                              std::to_string(block->last_line - block->opener) + " of them"});
+    }
+  }
 }
 
 std::string CheckSummary(const CheckReport& report) {

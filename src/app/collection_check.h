@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/card_database.h"
+
 struct CheckReport {
   std::vector<std::string> problems;  // "PATH:LINE: message", in the order they were met
   std::int64_t cards = 0;             // cards read in full
@@ -23,6 +25,18 @@ struct CheckReport {
 //   - per card: a block whose body runs past the card's end, a "Rating: " line outside
 //     every block (never listed), a rating that does not read back as written.
 CheckReport CheckCollection(const std::string& directory);
+
+// A problem in one card's lines: the card line it stands on (line 1 follows the count
+// line) and what it is.
+struct CardLineProblem {
+  std::int64_t line = 0;
+  std::string message;
+};
+
+// What the card's blocks (report/card_blocks.h) would lose or change, in line order: a
+// "Rating: " line outside every block, a rating that does not read back as written, a
+// block whose body runs past the card's end.
+std::vector<CardLineProblem> CheckCardBlocks(const Card& card);
 
 // The closing line: "42 cards in 4 files: no problems", "...: 3 problems", and when a
 // read failure stopped the check, "(stopped at the first read failure)" after it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/card_test_support.h"
+#include "report/card_block_cases_test_support.h"
 
 namespace {
 
@@ -87,6 +88,24 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", "2\r\n3\r\nRating: *\r\n0\r\n"}},
        {"cardra.001:2: the block opened here has 4 body lines but card 1 ends after 1 of them"},
        "2 cards in 3 files: 1 problem"},
+      {"a problem in card 30, the last of cardra.001",
+       {{"card.inf", "31\r\n"},
+        {"card.ovv", Repeated("T\r\n", 31)},
+        {"cardra.001", Repeated("1\r\nx\r\n", 28) + "3\r\n1\r\ny\r\nRating: **\r\n" +
+                           "3\r\nRating: *\r\n1\r\nz\r\n"},
+        {"cardra.002", "2\r\n0\r\nx\r\n"}},
+       {"cardra.001:62: rating line outside every block: never listed (card 30)",
+        "cardra.001:63: the block opened here has 2 body lines but card 30 ends after 1 of them"},
+       "31 cards in 4 files: 2 problems"},
+      {"a problem in card 31, the first of cardra.002",
+       {{"card.inf", "31\r\n"},
+        {"card.ovv", Repeated("T\r\n", 31)},
+        {"cardra.001", Repeated("3\r\n1\r\nx\r\nRating: *\r\n", 30)},
+        {"cardra.002", "4\r\nRating: ***\r\n1\r\nRating: **1/3\r\nx\r\n"}},
+       {"cardra.002:2: rating line outside every block: never listed (card 31)",
+        "cardra.002:4: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
+        "written '*****'"},
+       "31 cards in 4 files: 2 problems"},
       {"a rating outside every block",
        {{"card.inf", good_inf},
         {"card.ovv", good_ovv},
@@ -147,6 +166,18 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
     }
     EXPECT_EQ(lines, test.report);
     EXPECT_EQ(CheckSummary(report), test.summary);
+  }
+}
+
+// The problems of each card of the block walker's cases, as card 1.
+TEST(CollectionCheckCardTest, ReportsWhatTheBlocksOfACardWouldLose) {
+  for (const CardBlockCase& test : CardBlockCases()) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> check;
+    for (const CardLineProblem& problem : CheckCardBlocks(CaseCard(test))) {
+      check.push_back(std::to_string(problem.line) + ": " + problem.message);
+    }
+    EXPECT_EQ(check, test.check);
   }
 }
 

@@ -17,10 +17,13 @@
 #include "app/command_line.h"
 #include "app/failure_diagnosis.h"
 #include "app/main_sequence.h"
+#include "app/output_stream.h"
 #include "app/print_command.h"
 #include "console/console.h"
 #include "console/title_bar.h"
 #include "data/card_file_shape.h"
+#include "report/json_printer.h"
+#include "report/text_printer.h"
 
 namespace {
 
@@ -127,7 +130,7 @@ int Print(const Invocation& invocation) {
   OutputStream stream;
   const PrintOutcome outcome =
       PrintMatches(invocation.directory, invocation.criteria,
-                   invocation.json ? OutputForm::kJson : OutputForm::kText, stream);
+                   invocation.json ? AppendEntryJson : AppendEntryText, stream);
   WriteAll(stream);
   if (!OutputWent(stream)) return kCardFileError;
   if (stream.error == EPIPE) return outcome.matches > 0 ? kFound : kNothingFound;

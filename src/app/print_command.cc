@@ -5,7 +5,7 @@
 #include "data/card_database.h"
 
 PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
-                          OutputForm form, OutputStream& stream) {
+                          EntryPrinter print, OutputStream& stream) {
   PrintOutcome outcome;
   auto opened = OpenCardDatabase(directory);
   if (auto* failure = std::get_if<CardFailure>(&opened)) {
@@ -19,7 +19,11 @@ PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& cr
       outcome.failure = std::move(failure);
       break;
     }
-    outcome.matches += AppendCardMatches(stream.pending, form, criteria, card);
+    MatchScan scan = StartMatchScan(card);
+    while (const auto entry = NextMatch(scan, card, criteria)) {
+      ++outcome.matches;
+      print(stream.pending, *entry);
+    }
     if (!WriteIfFull(stream)) break;
   }
   return outcome;

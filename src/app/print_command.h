@@ -5,9 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "app/match_output.h"
+#include "app/output_stream.h"
 #include "data/card_failure.h"
 #include "rating/search_criteria.h"
+#include "report/match_scan.h"
+
+// A printer of --print: appends one entry to the output (AppendEntryText, AppendEntryJson).
+using EntryPrinter = void (*)(std::string& out, const MatchEntry& entry);
 
 struct PrintOutcome {
   std::int64_t matches = 0;
@@ -15,8 +19,8 @@ struct PrintOutcome {
 };
 
 // Reads the collection in `directory` card by card, as the full-screen search does, and
-// puts every match into `stream` in the given form, writing a block whenever one is full.
-// Stops at a read failure (what was found before it is still in the stream) and once a
-// write has failed.
+// hands every match to the printer, which puts it into `stream`; writes a block whenever
+// one is full. Stops at a read failure (what was found before it is still in the stream)
+// and once a write has failed.
 PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
-                          OutputForm form, OutputStream& stream);
+                          EntryPrinter print, OutputStream& stream);

@@ -32,6 +32,13 @@ inline std::int64_t FloorToWhole(double value) {
   return WholeWithinLimit(std::floor(value));
 }
 
+// How many whole numbers k satisfy 1 <= k <= limit: 0 for NaN or a limit below 1, and
+// at most kWholeLimit. The limit is single precision, like every count read from a file.
+inline std::int64_t WholeCountUpTo(float limit) {
+  const std::int64_t whole = FloorToWhole(static_cast<double>(limit));
+  return whole > 0 ? whole : 0;
+}
+
 // A double as single precision; values beyond the float range become infinities
 // explicitly instead of through an out-of-range conversion.
 inline float ToSingle(double value) {

@@ -31,6 +31,24 @@ TEST(RoundingTest, NonFiniteAndHugeValuesClamp) {
   EXPECT_EQ(RoundHalfEven(std::numeric_limits<float>::max()), kWholeLimit);
 }
 
+TEST(RoundingTest, CountsTheWholeNumbersUpToALimit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float limit;
+    std::int64_t count;
+  } cases[] = {{3, 3},
+               {3.5f, 3},
+               {1, 1},
+               {0.99f, 0},
+               {0, 0},
+               {-2, 0},
+               {-inf, 0},
+               {1e30f, kWholeLimit},
+               {inf, kWholeLimit},
+               {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const auto& c : cases) EXPECT_EQ(WholeCountUpTo(c.limit), c.count) << c.limit;
+}
+
 TEST(RoundingTest, ToSingleOverflowsToInfinity) {
   EXPECT_EQ(ToSingle(1e300), std::numeric_limits<float>::infinity());
   EXPECT_EQ(ToSingle(-1e300), -std::numeric_limits<float>::infinity());

@@ -13,9 +13,9 @@ namespace {
 
 // Begins the card's next match; false when it has none.
 bool BeginNextEntry(CollectionListing& listing) {
-  const auto entry = NextMatch(listing.scan, listing.card.lines, listing.criteria);
+  const auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
   if (!entry) return false;
-  listing.entry = EntryListing(listing.card.title, listing.card.lines, *entry);
+  listing.entry = EntryListing(*entry);
   listing.lines_given = 0;
   ++listing.entries_begun;
   return true;
@@ -25,7 +25,7 @@ std::optional<CardFailure> LoadCard(CollectionListing& listing) {
   listing.before_card = TellCardDatabase(listing.database);
   if (auto failure = LoadNextCard(listing.database, listing.card)) return failure;
   listing.in_card = true;
-  listing.scan = StartMatchScan(listing.card.lines, listing.card.line_count);
+  listing.scan = StartMatchScan(listing.card);
   listing.entries_begun = 0;
   listing.entry.clear();
   listing.lines_given = 0;

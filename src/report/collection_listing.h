@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "data/card_database.h"
-#include "report/match_listing.h"
+#include "report/match_scan.h"
+#include "report/screen_printer.h"
 
 // Where the listing stands: the reader before the card being listed, how many of that
 // card's matches have begun, and how many lines of the latest one are given out.

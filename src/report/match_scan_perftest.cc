@@ -8,14 +8,15 @@
 
 #include "console/console.h"
 #include "console/scripted_backend.h"
-#include "report/match_listing.h"
+#include "report/match_scan.h"
 #include "report/results_header.h"
+#include "report/screen_printer.h"
 
 namespace {
 
 constexpr std::string_view kTitle = "Harbor Hall June card 1";
 
-std::vector<std::string> TypicalCard() {
+std::vector<std::string> TypicalLines() {
   std::vector<std::string> lines;
   const char* const ratings[] = {"** 1/2", "-* 1/4", "***", " 3/4", "**** 1/4"};
   for (int block = 0; block < 5; ++block) {
@@ -30,18 +31,26 @@ std::vector<std::string> TypicalCard() {
   return lines;
 }
 
+Card TypicalCard(const std::vector<std::string>& lines) {
+  Card card;
+  card.number = 1;
+  card.title = kTitle;
+  card.line_count = static_cast<float>(lines.size());
+  card.lines.assign(lines.begin(), lines.end());
+  return card;
+}
+
 // The search that matches nothing: every rating is read and none is listed.
 void BM_ScanCardNoMatch(benchmark::State& state) {
   ScriptReset();
-  const std::vector<std::string> card = TypicalCard();
-  const std::vector<std::string_view> lines(card.begin(), card.end());
+  const std::vector<std::string> lines = TypicalLines();
+  const Card card = TypicalCard(lines);
   SearchCriteria criteria;
   criteria.mode = SearchMode::EqualTo;
   criteria.rating = 0;
-  const auto n = static_cast<float>(lines.size());
   for (auto _ : state) {
-    MatchScan scan = StartMatchScan(lines, n);
-    while (NextMatch(scan, lines, criteria)) state.SkipWithError("a match");
+    MatchScan scan = StartMatchScan(card);
+    while (NextMatch(scan, card, criteria)) state.SkipWithError("a match");
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("items are cards");
@@ -52,17 +61,16 @@ BENCHMARK(BM_ScanCardNoMatch);
 // each page (the terminal's share is measured by bench/program_bench).
 void BM_ScanCardListEverything(benchmark::State& state) {
   ScriptReset();
-  const std::vector<std::string> card = TypicalCard();
-  const std::vector<std::string_view> lines(card.begin(), card.end());
+  const std::vector<std::string> lines = TypicalLines();
+  const Card card = TypicalCard(lines);
   SearchCriteria criteria;
   criteria.mode = SearchMode::AnyRating;
   SetColours(kBaseColours);
   DrawResultsHeader("Caption");
-  const auto n = static_cast<float>(lines.size());
   for (auto _ : state) {
-    MatchScan scan = StartMatchScan(lines, n);
-    while (const auto entry = NextMatch(scan, lines, criteria)) {
-      for (const ListingLine& line : EntryListing(kTitle, lines, *entry)) {
+    MatchScan scan = StartMatchScan(card);
+    while (const auto entry = NextMatch(scan, card, criteria)) {
+      for (const ListingLine& line : EntryListing(*entry)) {
         if (line.colours_before) SetColours(*line.colours_before);
         PrintLine(line.text);
         if (line.colours_after) SetColours(*line.colours_after);

@@ -1,4 +1,4 @@
-#include "report/match_listing.h"
+#include "report/match_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "report/card_block_cases_test_support.h"
 #include "report/listing_rows_test_support.h"
+#include "report/screen_printer.h"
 
 namespace {
-
-std::vector<std::string_view> Views(const Rows& lines) {
-  return std::vector<std::string_view>(lines.begin(), lines.end());
-}
 
 std::string Shown(Colours colours) {
   return std::to_string(colours.foreground) + "/" + std::to_string(colours.background);
@@ -33,12 +31,12 @@ class MatchListingTest : public testing::Test {
   bool Scan(const Rows& lines) { return ScanWithCount(lines, static_cast<float>(lines.size())); }
 
   bool ScanWithCount(const Rows& lines, float n) {
-    const std::vector<std::string_view> views = Views(lines);
+    const Card card = CardOfLines(lines, n, 1, title_);
     listed_.clear();
     colours_ = kBaseColours;
-    MatchScan scan = StartMatchScan(views, n);
-    while (const auto entry = NextMatch(scan, views, criteria_)) {
-      for (const ListingLine& line : EntryListing(title_, views, *entry)) {
+    MatchScan scan = StartMatchScan(card);
+    while (const auto entry = NextMatch(scan, card, criteria_)) {
+      for (const ListingLine& line : EntryListing(*entry)) {
         if (line.colours_before) colours_ = *line.colours_before;
         listed_.push_back(line.text.empty() ? "" : Shown(colours_) + " " + std::string(line.text));
         if (line.colours_after) colours_ = *line.colours_after;
@@ -172,28 +170,69 @@ TEST_F(MatchListingTest, LineCountLimitsTheScan) {
   }
 }
 
+// With every rating matching, each rating line inside a block is an entry, with the body
+// of its block.
+TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
+  SearchCriteria every;
+  every.mode = SearchMode::AnyRating;
+  for (const CardBlockCase& test : CardBlockCases()) {
+    SCOPED_TRACE(test.name);
+    const Card card = CaseCard(test);
+    MatchScan scan = StartMatchScan(card);
+    std::vector<std::int64_t> rating_lines;
+    while (const auto entry = NextMatch(scan, card, every)) {
+      rating_lines.push_back(entry->rating_line);
+      bool in_its_block = false;
+      for (const ExpectedBlock& block : test.blocks) {
+        in_its_block =
+            in_its_block ||
+            (entry->first_line == block.first_line && entry->last_line == block.last_line &&
+             block.first_line <= entry->rating_line && entry->rating_line <= block.last_line);
+      }
+      EXPECT_TRUE(in_its_block) << "line " << entry->rating_line;
+    }
+    EXPECT_EQ(rating_lines, test.rating_lines);
+  }
+}
+
 TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
   const Rows lines = {"2", "a", "Rating: ***", "b", "1", "Rating: **", "0.5", "Rating: ***"};
-  const std::vector<std::string_view> views = Views(lines);
+  const Card card = CardOfLines(lines, static_cast<float>(lines.size()));
   SearchCriteria criteria;
   criteria.mode = SearchMode::AtLeast;
   criteria.rating = 2;
-  MatchScan scan = StartMatchScan(views, static_cast<float>(lines.size()));
+  MatchScan scan = StartMatchScan(card);
   std::vector<std::pair<std::int64_t, std::int64_t>> found;
   std::vector<std::int64_t> rating_lines;
-  while (const auto entry = NextMatch(scan, views, criteria)) {
+  while (const auto entry = NextMatch(scan, card, criteria)) {
     found.emplace_back(entry->first_line, entry->last_line);
     rating_lines.push_back(entry->rating_line);
   }
   EXPECT_EQ(found, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 4}, {6, 7}}));
   EXPECT_EQ(rating_lines, (std::vector<std::int64_t>{3, 6}));
+}
 
-  const std::vector<ListingLine> listing = EntryListing("Gala", views, MatchEntry{2, 4});
-  ASSERT_EQ(listing.size(), 6u);
-  EXPECT_EQ(listing[1].colours_before, kCardTitleColours);
-  EXPECT_EQ(listing[2].text, "----");
-  EXPECT_EQ(listing[2].colours_after, kBaseColours);
-  EXPECT_EQ(listing[5].text, "b");
+// An entry holds what any printer shows of it, as views into the card.
+TEST(MatchScanTest, TheEntryHoldsTheCardTheBodyAndTheRating) {
+  const Rows lines = {"x", "2", "a", "Rating:  ** 1/2", "Rating: *", "y"};
+  const Card card = CardOfLines(lines, static_cast<float>(lines.size()), 7, "Gala");
+  SearchCriteria criteria;
+  criteria.mode = SearchMode::GreaterThan;
+  criteria.rating = 1;
+  MatchScan scan = StartMatchScan(card);
+  const auto entry = NextMatch(scan, card, criteria);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->card_number, 7);
+  EXPECT_EQ(entry->title.data(), card.title.data());
+  EXPECT_EQ(entry->first_line, 3);
+  EXPECT_EQ(entry->last_line, 5);
+  ASSERT_EQ(entry->body.size(), 3u);
+  EXPECT_EQ(entry->body.data(), &card.lines[2]);
+  EXPECT_EQ(entry->rating_line, 4);
+  // The text after "Rating: ", blank and all, and its value.
+  EXPECT_EQ(entry->rating, " ** 1/2");
+  EXPECT_EQ(entry->stars, 3.5f);
+  EXPECT_FALSE(NextMatch(scan, card, criteria));
 }
 
 }  // namespace

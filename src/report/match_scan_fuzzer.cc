@@ -1,6 +1,7 @@
-// The match scan over arbitrary card lines, checked against a literal walk of the block
-// rules: the listing must hold exactly the lines the walk lists, in order, with the
-// title in cyan and yellow in force after each entry.
+// The block walker and the match scan over arbitrary card lines, checked against a
+// literal walk of the block rules: the walker must find the blocks the walk finds, and
+// the listing must hold exactly the lines the walk lists, in order, with the title in
+// cyan and yellow in force after each entry; the text printer must print those lines.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -16,8 +17,11 @@
 
 #include "common/numeric_value.h"
 #include "common/rounding.h"
+#include "console/cp437.h"
 #include "rating/search_criteria.h"
-#include "report/match_listing.h"
+#include "report/match_scan.h"
+#include "report/screen_printer.h"
+#include "report/text_printer.h"
 
 namespace {
 
@@ -26,11 +30,20 @@ namespace {
   std::abort();
 }
 
+// A block as the literal walk finds it: its opener, the body lines examined, and whether
+// the rule reaches past the card's last line.
+struct Block {
+  std::int64_t opener, first_line, last_line;
+  bool cut;
+  bool operator==(const Block&) const = default;
+};
+
 struct Listing {
+  std::vector<Block> blocks;
   std::vector<std::string> printed;  // every line the listing prints
 };
 
-bool IsRatingLine(const std::string& line) {
+bool StartsWithRatingPrefix(const std::string& line) {
   return line.size() >= 8 && line.compare(0, 8, "Rating: ") == 0;
 }
 
@@ -54,7 +67,7 @@ Listing ExpectedListing(const SearchCriteria& criteria, const std::vector<std::s
     std::int64_t k = 1;
     if (v != 0) {
       for (; InBody(i, k, v, last); ++k) {
-        if (!IsRatingLine(line(i + k)) ||
+        if (!StartsWithRatingPrefix(line(i + k)) ||
             !RatingMatches(criteria, std::string_view(line(i + k)).substr(8)))
           continue;
         listing.printed.push_back("");
@@ -64,6 +77,8 @@ Listing ExpectedListing(const SearchCriteria& criteria, const std::vector<std::s
           if (!line(i + b).empty()) listing.printed.push_back(line(i + b));
         }
       }
+      const bool cut = static_cast<double>(k) <= static_cast<double>(v + 1.0f);
+      listing.blocks.push_back(Block{i, i + 1, i + k - 1, cut});
     }
     // The walk stopped at the first position past the body: the next line to look at.
     i += k;
@@ -102,14 +117,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   const Listing expected = ExpectedListing(criteria, lines, title, n);
 
+  std::vector<Block> blocks;
+  BlockWalk walk = StartBlockWalk(views, n);
+  while (const auto block = NextBlock(walk, views)) {
+    if (block->cut != (block->last_line < block->opener + block->length)) {
+      Fail("a block cut short without its length reaching past the card");
+    }
+    blocks.push_back(Block{block->opener, block->first_line, block->last_line, block->cut});
+  }
+  if (blocks != expected.blocks) Fail("the walker's blocks differ from the walk");
+
+  Card card;
+  card.title = title;
+  card.line_count = n;
+  card.lines = views;
   std::vector<std::string> listed;
-  MatchScan scan = StartMatchScan(views, n);
-  while (const auto entry = NextMatch(scan, views, criteria)) {
-    const std::vector<ListingLine> lines_of_entry = EntryListing(title, views, *entry);
+  MatchScan scan = StartMatchScan(card);
+  while (const auto entry = NextMatch(scan, card, criteria)) {
+    const std::vector<ListingLine> lines_of_entry = EntryListing(*entry);
     if (lines_of_entry.size() < 3) Fail("an entry without its title and underline");
     if (lines_of_entry[1].colours_before != kCardTitleColours) Fail("a title not in cyan");
     if (lines_of_entry[2].colours_after != kBaseColours) Fail("yellow not set after the title");
-    for (const ListingLine& line : lines_of_entry) listed.emplace_back(line.text);
+    std::string screen_text;
+    for (const ListingLine& line : lines_of_entry) {
+      listed.emplace_back(line.text);
+      screen_text += Cp437ToUtf8(line.text) + "\n";
+    }
+    std::string text;
+    AppendEntryText(text, *entry);
+    if (text != screen_text) Fail("the text printer differs from the screen printer");
   }
   if (listed != expected.printed) Fail("the listing differs from the walk");
   return 0;

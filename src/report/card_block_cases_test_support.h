@@ -1,0 +1,166 @@
+// Shared by the tests of the block walker and of every reader of its blocks (the match
+// scan, --check): cards, the blocks a walk finds in them, the rating lines inside those
+// blocks, and what --check reports of them.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/rounding.h"
+#include "data/card_database.h"
+
+// A card of the given lines, as the reader loads one: its lines view `lines`, which must
+// outlive it.
+inline Card CardOfLines(const std::vector<std::string>& lines, float count, std::int64_t number = 1,
+                        std::string_view title = "") {
+  Card card;
+  card.number = number;
+  card.title = title;
+  card.line_count = count;
+  card.lines.assign(lines.begin(), lines.end());
+  return card;
+}
+
+// A block as the walk should find it: CardBlock without the operators it does not need.
+struct ExpectedBlock {
+  std::int64_t opener = 0;
+  float value = 0;
+  std::int64_t first_line = 0;
+  std::int64_t last_line = 0;
+  std::int64_t length = 0;
+  bool cut = false;
+  bool operator==(const ExpectedBlock&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ExpectedBlock& block) {
+  return out << "{opener " << block.opener << ", value " << block.value << ", lines "
+             << block.first_line << "-" << block.last_line << ", length " << block.length
+             << (block.cut ? ", cut}" : "}");
+}
+
+struct CardBlockCase {
+  const char* name = "";
+  std::vector<std::string> lines = {};
+  std::optional<float> count = {};  // the line count as read; by default, as many as the lines
+  std::vector<ExpectedBlock> blocks = {};
+  // The "Rating: " lines inside the bodies examined, in order: the entries of a search
+  // that every rating meets.
+  std::vector<std::int64_t> rating_lines = {};
+  // What --check reports of the card as card 1, as "LINE: message" with LINE the card's
+  // own line number.
+  std::vector<std::string> check = {};
+};
+
+// The case's card, as card 1.
+inline Card CaseCard(const CardBlockCase& test) {
+  return CardOfLines(test.lines, test.count ? *test.count : static_cast<float>(test.lines.size()));
+}
+
+inline const std::vector<CardBlockCase>& CardBlockCases() {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const std::string outside = ": rating line outside every block: never listed (card 1)";
+  static const std::vector<CardBlockCase> cases = {
+      {.name = "the worked card of the README",
+       .lines = {"Harbor Hall, Saturday night", "2", "Aldo Vance vs. Pim Kestrel",
+                 "Title match, went the distance", "Rating: *** 1/2", "1",
+                 "Rosa Brink vs. Teo Faber", "Rating: -*", "Broadcast only in part"},
+       .blocks = {{2, 2, 3, 5, 3}, {6, 1, 7, 8, 2}},
+       .rating_lines = {5, 8}},
+      {.name = "a count of 2 opens three lines, and the walk goes on after them",
+       .lines = {"2", "First line", "Second line", "Rating: ***", "1", "Rating: ***", "Tail",
+                 "After"},
+       .blocks = {{1, 2, 2, 4, 3}, {5, 1, 6, 7, 2}},
+       .rating_lines = {4, 6}},
+      {.name = "a negative count opens an empty body",
+       .lines = {"-2", "Rating: ***", "1", "Rating: ***", "x"},
+       .blocks = {{1, -2, 2, 1, 0}, {3, 1, 4, 5, 2}},
+       .rating_lines = {4},
+       .check = {"2" + outside}},
+      {.name = "a count with words opens five lines",
+       .lines = {"4 words", "a", "b", "c", "d", "Rating: ***", "Rating: ***"},
+       .blocks = {{1, 4, 2, 6, 5}},
+       .rating_lines = {6},
+       .check = {"7" + outside}},
+      {.name = "counts inside a body are body lines",
+       .lines = {"1", "4 words", "Rating: ***", "a", "b", "c", "d", "Rating: ***"},
+       .blocks = {{1, 1, 2, 3, 2}},
+       .rating_lines = {3},
+       .check = {"8" + outside}},
+      {.name = "a negative count inside a body",
+       .lines = {"1", "-2", "Rating: ***"},
+       .blocks = {{1, 1, 2, 3, 2}},
+       .rating_lines = {3}},
+      {.name = "a fractional count 2.5 opens three lines",
+       .lines = {"2.5", "a", "b", "Rating: ***", "Rating: ***"},
+       .blocks = {{1, 2.5f, 2, 4, 3}},
+       .rating_lines = {4},
+       .check = {"5" + outside}},
+      {.name = "a count of 0.5 opens one line",
+       .lines = {"0.5", "Rating: ***", "Rating: ***"},
+       .blocks = {{1, 0.5f, 2, 2, 1}},
+       .rating_lines = {2},
+       .check = {"3" + outside}},
+      {.name = "a count of -0.5 opens an empty body",
+       .lines = {"-0.5", "Rating: ***"},
+       .blocks = {{1, -0.5f, 2, 1, 0}},
+       .check = {"2" + outside}},
+      {.name = "zero and text lines open nothing",
+       .lines = {"0", "Rating: ***", "none", "", "Rating: ***"},
+       .check = {"2" + outside, "5" + outside}},
+      {.name = "a block that ends on the card's last line is whole",
+       .lines = {"x", "1", "y", "Rating: *"},
+       .blocks = {{2, 1, 3, 4, 2}},
+       .rating_lines = {4}},
+      {.name = "a block past the card's end is examined up to it",
+       .lines = {"x", "9", "a", "Rating: ***"},
+       .blocks = {{2, 9, 3, 4, 10, true}},
+       .rating_lines = {4},
+       .check = {"2: the block opened here has 10 body lines but card 1 ends after 2 of them"}},
+      {.name = "a block opened by the card's last line has nothing to examine",
+       .lines = {"Rating: *", "3"},
+       .blocks = {{2, 3, 3, 2, 4, true}},
+       .check = {"1" + outside,
+                 "2: the block opened here has 4 body lines but card 1 ends after 0 of them"}},
+      {.name = "a huge count",
+       .lines = {"1E30", "Rating: ***", "a"},
+       .blocks = {{1, 1e30f, 2, 3, kWholeLimit, true}},
+       .rating_lines = {2},
+       .check = {"1: the block opened here has 9007199254740992 body lines but card 1 ends "
+                 "after 2 of them"}},
+      {.name = "an infinite count",
+       .lines = {"1D999", "Rating: ***"},
+       .blocks = {{1, kInfinity, 2, 2, kWholeLimit, true}},
+       .rating_lines = {2},
+       .check = {"1: the block opened here has 9007199254740992 body lines but card 1 ends "
+                 "after 1 of them"}},
+      {.name = "lines past the line count are not the card's",
+       .lines = {"1", "Rating: ***", "a", "Rating: *"},
+       .count = 2.9f,
+       .blocks = {{1, 1, 2, 2, 2, true}},
+       .rating_lines = {2},
+       .check = {"1: the block opened here has 2 body lines but card 1 ends after 1 of them"}},
+      {.name = "a line count below 1 holds no line",
+       .lines = {"Rating: *", "1", "Rating: *"},
+       .count = 0.5f},
+      {.name = "a line count that is not a number holds no line",
+       .lines = {"1", "Rating: *"},
+       .count = std::numeric_limits<float>::quiet_NaN()},
+      {.name = "no lines"},
+      {.name = "ratings not in their written form",
+       .lines = {"4", "Rating: **1/3", "Rating: **1/2", "Rating: ", "Rating: *", "x"},
+       .blocks = {{1, 4, 2, 6, 5}},
+       .rating_lines = {2, 3, 4, 5},
+       .check = {"2: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
+                 "written '*****'",
+                 "3: rating '**1/2' is not written as a rating is: it counts as 2.5 stars, "
+                 "written '** 1/2'",
+                 "4: rating '' is not written as a rating is: it counts as 0 stars, written "
+                 "'DUD'"}},
+  };
+  return cases;
+}
