@@ -22,13 +22,6 @@ std::size_t LineCost(std::size_t length) {
   return kLineBookkeeping + (length > 15 ? length + 1 : 0);
 }
 
-// The number of the card-text file that holds the collection's last card: the files
-// worth reading ahead end there.
-std::int64_t LastFileNumber(float card_count) {
-  const std::int64_t last_card = FloorToWhole(static_cast<double>(card_count));
-  return last_card < 1 ? 1 : (last_card - 1) / kCardsPerFile + 1;
-}
-
 // Reads one title: from the block as it stands when the line needs nothing of the
 // careful rules, otherwise with them.
 std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
@@ -78,11 +71,6 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
     return failure;
   }
 
-  // The card-text files after the first are opened ahead while the titles are counted:
-  // new threads can take a while to get going. What opening them finds is only told
-  // when their cards are read.
-  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
-
   auto titles = OpenCardFile(database.directory, "card.ovv", progress);
   if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
   database.titles = std::move(std::get<CardFile>(titles));
@@ -122,17 +110,11 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     ++database.file_number;
     database.last_card_of_file += kCardsPerFile;
     const ReadProgress progress = database.texts.progress;
-    CloseInBackground(database.ahead, std::exchange(database.texts, CardFile()));
-    auto texts =
-        TakeCardTextFile(database.ahead, database.directory, database.file_number, progress);
+    // Closed before the next one is opened: one card-text file open at a time.
+    database.texts = CardFile();
+    auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
     if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
     database.texts = std::move(std::get<CardFile>(texts));
-    // After a seek, reading ahead starts again here.
-    if (database.read_ahead_again) {
-      database.read_ahead_again = false;
-      database.ahead = StartReadAhead(database.directory, database.file_number + 1,
-                                      LastFileNumber(database.card_count));
-    }
   }
   database.cards_read = c;
   card.number = c;
@@ -236,8 +218,5 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   database.cards_read = spot.cards_read;
   database.file_number = spot.file_number;
   database.last_card_of_file = spot.last_card_of_file;
-  // Reading ahead starts again at the next file.
-  database.ahead = CardFileReadAhead();
-  database.read_ahead_again = true;
   return std::nullopt;
 }

@@ -12,7 +12,6 @@
 #include "common/text.h"
 #include "data/card_failure.h"
 #include "data/card_file.h"
-#include "data/card_file_read_ahead.h"
 #include "data/card_text_file_name.h"
 
 constexpr int kCardsPerFile = 30;
@@ -27,8 +26,6 @@ struct CardDatabase {
   std::int64_t file_number = 1;
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
-  CardFileReadAhead ahead;                    // the card-text files after `texts`, opened ahead
-  bool read_ahead_again = false;              // after a seek: from the next file on
   std::vector<std::string_view> title_views;  // room for the titles taken from a block
 };
 

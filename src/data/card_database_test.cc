@@ -164,7 +164,7 @@ TEST_F(CardDatabaseTest, MissingFilesAreReportedInOrder) {
   EXPECT_EQ(cards.back(), "fatal: File not found");
 }
 
-TEST_F(CardDatabaseTest, FilesOpenedAheadFailOnlyWhenTheirCardsAreRead) {
+TEST_F(CardDatabaseTest, ALaterFileFailsOnlyWhenItsFirstCardIsRead) {
   // Four files' worth of cards: the third is a folder, the fourth is missing.
   WriteFile("card.inf", "100\r\n");
   WriteFile("card.ovv", Titles(100));

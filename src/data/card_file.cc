@@ -50,9 +50,6 @@ std::size_t BufferSizeFor(const CardFile& file) {
 // Reads the next block. False at the end of the file; a read error is marked in the file.
 bool Refill(CardFile& file) {
   if (file.ended || file.descriptor < 0) return false;
-  // The index is of the block that goes, even when no other comes.
-  file.line_ends.clear();
-  file.next_line_end = 0;
   const std::size_t wanted = BufferSizeFor(file);
   file.block_offset += static_cast<std::int64_t>(file.length);
   if (!file.buffer || file.capacity < wanted) {
@@ -230,8 +227,6 @@ CardFile& CardFile::operator=(CardFile&& other) noexcept {
   length = std::exchange(other.length, 0);
   buffer = std::move(other.buffer);
   capacity = std::exchange(other.capacity, 0);
-  line_ends = std::move(other.line_ends);
-  next_line_end = std::exchange(other.next_line_end, 0);
   return *this;
 }
 
@@ -267,10 +262,6 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
   return file;
 }
 
-void ReadBlockNow(CardFile& file) {
-  if (file.position == file.length) Refill(file);
-}
-
 std::optional<CardFailure> RewindCardFile(CardFile& file) {
   FileSpot start;
   start.identity = file.identity;
@@ -294,8 +285,6 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
   file.after_cr = spot.after_cr;
   file.read_failed = false;
   file.position = file.length = 0;
-  file.line_ends.clear();
-  file.next_line_end = 0;
   return std::nullopt;
 }
 
@@ -386,63 +375,20 @@ const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsig
   return line_start;
 }
 
-// The lines of the block's index from the read position on, as TakeBlockLines would take
-// them. The position may stand inside an indexed line (after a count read from its
-// start): the rest of that line is plain too. Not at the LF of a CR LF, though.
-std::size_t TakeIndexedLines(CardFile& file, std::size_t wanted,
-                             std::vector<std::string_view>& lines) {
-  const std::vector<std::uint32_t>& ends = file.line_ends;
-  std::size_t k = file.next_line_end;
-  while (k < ends.size() && ends[k] < file.position) ++k;
-  file.next_line_end = k;
-  if (k == ends.size()) return 0;
-  const std::size_t line_begin = k == 0 ? 0 : std::size_t{ends[k - 1]} + 2;
-  if (file.position < line_begin) return 0;
-  const std::size_t count = std::min(wanted, ends.size() - k);
-  const char* const buffer = reinterpret_cast<const char*>(file.buffer.get());
-  std::size_t start = file.position;
-  // Grown as appending would grow it, so that a card taken block by block is not
-  // copied again at each block.
-  if (const std::size_t needed = lines.size() + count; lines.capacity() < needed) {
-    lines.reserve(std::max(needed, 2 * lines.capacity()));
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t end = ends[k + i];
-    lines.emplace_back(buffer + start, end - start);
-    start = end + 2;
-  }
-  file.next_line_end = k + count;
-  file.position = start;
-  return count;
-}
-
 }  // namespace
-
-void IndexBlockLines(CardFile& file) {
-  file.line_ends.clear();
-  file.next_line_end = 0;
-  const unsigned char* const buffer = file.buffer.get();
-  if (buffer == nullptr) return;
-  ScanPlainLines(buffer, buffer + file.length, kIndexedLines,
-                 [&](const unsigned char* start, std::size_t length) {
-                   file.line_ends.push_back(static_cast<std::uint32_t>(start + length - buffer));
-                 });
-}
 
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines) {
   if (wanted == 0) return 0;
-  std::size_t taken = TakeIndexedLines(file, wanted, lines);
-  if (taken < wanted) {
-    const unsigned char* const buffer = file.buffer.get();
-    const unsigned char* const line_start =
-        ScanPlainLines(buffer + file.position, buffer + file.length, wanted - taken,
-                       [&](const unsigned char* start, std::size_t length) {
-                         lines.emplace_back(reinterpret_cast<const char*>(start), length);
-                         ++taken;
-                       });
-    file.position = static_cast<std::size_t>(line_start - buffer);
-  }
+  std::size_t taken = 0;
+  const unsigned char* const buffer = file.buffer.get();
+  const unsigned char* const line_start =
+      ScanPlainLines(buffer + file.position, buffer + file.length, wanted,
+                     [&](const unsigned char* start, std::size_t length) {
+                       lines.emplace_back(reinterpret_cast<const char*>(start), length);
+                       ++taken;
+                     });
+  file.position = static_cast<std::size_t>(line_start - buffer);
   if (taken > 0) file.after_cr = false;
   file.line_number += static_cast<std::int64_t>(taken);
   return taken;

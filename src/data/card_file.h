@@ -59,10 +59,6 @@ struct CardFile {
   FileIdentity identity;
   std::unique_ptr<unsigned char[]> buffer;  // `capacity` bytes, or none yet
   std::size_t capacity = 0;                 // a block, or less for a file that fits in less
-  // Where the lines that TakeBlockLines would take from the block's first byte on end
-  // (the offsets of their CRs), when the block was indexed ahead of reading.
-  std::vector<std::uint32_t> line_ends;
-  std::size_t next_line_end = 0;  // the first of them not yet passed
 };
 
 // Opens the file `name` of `directory`: the exact name first, otherwise the one entry
@@ -74,10 +70,6 @@ struct CardFile {
 std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
                                                  const std::string& name,
                                                  ReadProgress progress = nullptr);
-
-// Reads the next block now when the one read last is used up, so that the next byte
-// asked for is already there. The file's progress call is made as for any read.
-void ReadBlockNow(CardFile& file);
 
 // Back to the first byte of the file.
 std::optional<CardFailure> RewindCardFile(CardFile& file);
@@ -103,12 +95,6 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text);
 // that is not such a line, for AppendTextLine.
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines);
-
-// Finds ahead of time, for TakeBlockLines, the lines it would take from the first byte of
-// the block read last (at most the first kIndexedLines of them), so that it hands them
-// out without looking at their bytes. Done by the read-ahead threads.
-constexpr std::size_t kIndexedLines = 4096;
-void IndexBlockLines(CardFile& file);
 
 // AppendTextLine into an emptied text.
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line);

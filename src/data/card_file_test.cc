@@ -86,19 +86,14 @@ TEST_F(CardFileTest, ReadsLinesAndNumbersByteForByte) {
       {"hexadecimal", "&H1E\r\n", "N", {"30"}},
       {"two numbers on a line", "1,2\r\n", "NN", {"1", "2"}},
   };
-  // Each case is read three ways: by the careful rules alone; with every line offered to
-  // the block reader first, as the card reader does; and the same with the block indexed
-  // ahead, as the read-ahead threads do.
-  enum class Way { kCareful, kBlockFirst, kIndexedBlockFirst };
-  for (const Way way : {Way::kCareful, Way::kBlockFirst, Way::kIndexedBlockFirst}) {
+  // Each case is read two ways: by the careful rules alone, and with every line offered
+  // to the block reader first, as the card reader does.
+  enum class Way { kCareful, kBlockFirst };
+  for (const Way way : {Way::kCareful, Way::kBlockFirst}) {
     for (const ReadCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(static_cast<int>(way)));
       WriteFile("card.ovv", c.bytes);
       CardFile file = Open("card.ovv");
-      if (way == Way::kIndexedBlockFirst) {
-        ReadBlockNow(file);
-        IndexBlockLines(file);
-      }
       std::vector<std::string> got;
       for (char read : c.reads) {
         std::string line;
