@@ -49,7 +49,7 @@ std::size_t BufferSizeFor(const CardFile& file) {
 
 // Reads the next block. False at the end of the file; a read error is marked in the file.
 bool Refill(CardFile& file) {
-  if (file.ended || file.descriptor < 0) return false;
+  if (file.ended || !file.descriptor.IsOpen()) return false;
   const std::size_t wanted = BufferSizeFor(file);
   file.block_offset += static_cast<std::int64_t>(file.length);
   if (!file.buffer || file.capacity < wanted) {
@@ -58,7 +58,7 @@ bool Refill(CardFile& file) {
   }
   ssize_t count;
   do {
-    count = read(file.descriptor, file.buffer.get(), file.capacity);
+    count = read(file.descriptor.Get(), file.buffer.get(), file.capacity);
   } while (count < 0 && errno == EINTR);
   if (file.progress != nullptr) file.progress();
   if (count <= 0) {
@@ -207,33 +207,6 @@ int OpenWithoutBlocking(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-CardFile::CardFile(CardFile&& other) noexcept {
-  *this = std::move(other);
-}
-
-CardFile& CardFile::operator=(CardFile&& other) noexcept {
-  if (this == &other) return *this;
-  if (descriptor >= 0) close(descriptor);
-  descriptor = std::exchange(other.descriptor, -1);
-  name = std::move(other.name);
-  line_number = other.line_number;
-  progress = other.progress;
-  ended = std::exchange(other.ended, true);
-  after_cr = other.after_cr;
-  read_failed = other.read_failed;
-  block_offset = other.block_offset;
-  identity = other.identity;
-  position = std::exchange(other.position, 0);
-  length = std::exchange(other.length, 0);
-  buffer = std::move(other.buffer);
-  capacity = std::exchange(other.capacity, 0);
-  return *this;
-}
-
-CardFile::~CardFile() {
-  if (descriptor >= 0) close(descriptor);
-}
-
 std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
                                                  const std::string& name, ReadProgress progress) {
   CardFile file;
@@ -249,7 +222,7 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
     }
   }
   if (descriptor < 0) return Failure(file, kPathFileAccessError, kOpenAccess);
-  file.descriptor = descriptor;
+  file.descriptor = FileDescriptor(descriptor);
   struct stat status {};
   // Only regular files: a directory cannot be read, and a FIFO or a device could never end.
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -275,8 +248,8 @@ FileSpot TellCardFile(const CardFile& file) {
 
 std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
   struct stat status {};
-  if (fstat(file.descriptor, &status) != 0 || !(IdentityOf(status) == spot.identity) ||
-      lseek(file.descriptor, spot.offset, SEEK_SET) != spot.offset) {
+  if (fstat(file.descriptor.Get(), &status) != 0 || !(IdentityOf(status) == spot.identity) ||
+      lseek(file.descriptor.Get(), spot.offset, SEEK_SET) != spot.offset) {
     return Failure(file, kPathFileAccessError, kReadAccess);
   }
   file.block_offset = spot.offset;

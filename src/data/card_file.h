@@ -14,6 +14,7 @@
 
 #include "common/text.h"
 #include "data/card_failure.h"
+#include "data/file_descriptor.h"
 
 // How much of a file one read takes.
 constexpr std::size_t kCardFileBlockSize = 128 * 1024;
@@ -40,13 +41,9 @@ struct FileSpot {
 };
 
 // An open card file and the read position in it. Moves, never copies; closes itself.
+// A file moved from is left for assigning to only.
 struct CardFile {
-  CardFile() = default;
-  CardFile(CardFile&& other) noexcept;
-  CardFile& operator=(CardFile&& other) noexcept;
-  ~CardFile();
-
-  int descriptor = -1;
+  FileDescriptor descriptor;
   std::string name;              // as asked for, for the diagnosis
   std::int64_t line_number = 1;  // the physical line at the read position
   ReadProgress progress = nullptr;

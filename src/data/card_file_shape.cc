@@ -169,7 +169,7 @@ CardFileShape ScanCardFileShape(const std::string& directory, const std::string&
   for (;;) {
     ssize_t count;
     do {
-      count = read(file.descriptor, buffer.get(), kCardFileBlockSize);
+      count = read(file.descriptor.Get(), buffer.get(), kCardFileBlockSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0) return {};
     if (count == 0) break;
