@@ -53,6 +53,121 @@ CardFailure Expecting(CardFailure failure, std::string what) {
   return failure;
 }
 
+// Closes the card-text file done with and opens the next one, when card `c` is the
+// first card of the next file.
+std::optional<CardFailure> MoveToNextFileIfDue(CardDatabase& database, std::int64_t c) {
+  if (c <= database.last_card_of_file) return std::nullopt;
+  ++database.file_number;
+  database.last_card_of_file += kCardsPerFile;
+  const ReadProgress progress = database.texts.progress;
+  // Closed before the next one is opened: one card-text file open at a time.
+  database.texts = CardFile();
+  auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
+  if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
+  database.texts = std::move(std::get<CardFile>(texts));
+  return std::nullopt;
+}
+
+// Empties the card, keeping its storage, for card `c`.
+void StartCard(Card& card, std::int64_t c) {
+  card.number = c;
+  card.lines.clear();
+  card.text.clear();
+  card.copied.clear();
+  card.line_count = 0;
+}
+
+// Reads card c's line count, which must not round to -1 or less.
+std::optional<CardFailure> ReadLineCount(CardFile& file, std::int64_t c, float& line_count) {
+  const std::int64_t count_line = file.line_number;
+  if (auto failure = ReadNumberField(file, line_count)) {
+    return Expecting(std::move(failure), "the line count of " + CardPlace(c));
+  }
+  if (RoundHalfEven(line_count) <= -1) {
+    return CardFailure{kSubscriptOutOfRange, kNegativeLineCount, file.name, count_line,
+                       "a line count of 0 or more for " + CardPlace(c)};
+  }
+  return std::nullopt;
+}
+
+// What a card's lines cost, checked against the budget by a bound made from the bytes
+// taken, which needs no look at each line; near the budget the exact cost is counted.
+struct LineBudget {
+  std::size_t exact = 0;  // the exact cost of the lines before `measured`
+  std::size_t measured = 0;
+  std::size_t bound = 0;  // at least what the lines from `measured` on cost
+};
+
+bool OverBudget(LineBudget& budget, const std::vector<std::string_view>& lines) {
+  if (budget.exact + budget.bound <= kCardMemoryBudget) return false;
+  for (; budget.measured < lines.size(); ++budget.measured) {
+    budget.exact += LineCost(lines[budget.measured].size());
+  }
+  budget.bound = 0;
+  return budget.exact > kCardMemoryBudget;
+}
+
+// Copies the card's lines from `from` on, views into the block, into the card's text,
+// before the block is read on. Their views are made good once the card is read.
+void CopyBlockLines(Card& card, std::size_t from) {
+  card.copied.resize(card.lines.size(), false);
+  for (std::size_t k = from; k < card.lines.size(); ++k) {
+    card.text.append(card.lines[k]);
+    card.copied[k] = true;
+  }
+}
+
+// Reads the card's next line by the careful rules, onto the end of the card's text.
+std::optional<CardFailure> AppendCarefulLine(CardFile& file, std::int64_t c, Card& card) {
+  const std::size_t start = card.text.size();
+  const std::int64_t j = static_cast<std::int64_t>(card.lines.size()) + 1;
+  if (auto failure = AppendTextLine(file, card.text)) {
+    return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
+  }
+  card.lines.emplace_back(card.text.data() + start, card.text.size() - start);
+  card.copied.push_back(true);
+  return std::nullopt;
+}
+
+// Takes card c's `wanted` lines within the memory budget: runs of lines that need
+// nothing of the careful rules as views into the block, each other line by the careful
+// rules, copied.
+std::optional<CardFailure> TakeCardLines(CardFile& file, std::int64_t c, std::size_t wanted,
+                                         Card& card) {
+  std::vector<std::string_view>& lines = card.lines;
+  LineBudget budget;
+  std::size_t in_block_from = 0;  // the lines from here on are views into the block
+  while (lines.size() < wanted) {
+    const std::size_t position = file.position;
+    const std::size_t taken = TakeBlockLines(file, wanted - lines.size(), lines);
+    // Each line took its bytes and a CR LF; it costs at most its bookkeeping, its bytes
+    // and one more.
+    budget.bound += file.position - position + (kLineBookkeeping - 1) * taken;
+    if (OverBudget(budget, lines)) return TooLarge(file, c);
+    if (!card.copied.empty()) card.copied.resize(lines.size(), false);
+    if (lines.size() == wanted) break;
+    // The next line needs the careful rules, which may read the next block: the lines
+    // still in this block are copied out first.
+    CopyBlockLines(card, in_block_from);
+    if (auto failure = AppendCarefulLine(file, c, card)) return failure;
+    in_block_from = lines.size();
+    budget.bound += LineCost(lines.back().size());
+    if (OverBudget(budget, lines)) return TooLarge(file, c);
+  }
+  return std::nullopt;
+}
+
+// The copied lines stand in the card's text one after another, in order; their views
+// are made once the text has stopped moving.
+void PointCopiedLines(Card& card) {
+  std::size_t offset = 0;
+  for (std::size_t k = 0; k < card.copied.size(); ++k) {
+    if (!card.copied[k]) continue;
+    card.lines[k] = std::string_view(card.text.data() + offset, card.lines[k].size());
+    offset += card.lines[k].size();
+  }
+}
+
 }  // namespace
 
 std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
@@ -106,90 +221,17 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
 
 std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   const std::int64_t c = database.cards_read + 1;
-  if (c > database.last_card_of_file) {
-    ++database.file_number;
-    database.last_card_of_file += kCardsPerFile;
-    const ReadProgress progress = database.texts.progress;
-    // Closed before the next one is opened: one card-text file open at a time.
-    database.texts = CardFile();
-    auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
-    if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
-    database.texts = std::move(std::get<CardFile>(texts));
-  }
+  if (auto failure = MoveToNextFileIfDue(database, c)) return failure;
   database.cards_read = c;
-  card.number = c;
-  card.lines.clear();
-  card.text.clear();
-  card.copied.clear();
-  card.line_count = 0;
+  StartCard(card, c);
   if (auto failure = ReadTitle(database, card.title)) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
   }
-
-  CardFile& file = database.texts;
-  const std::int64_t count_line = file.line_number;
-  if (auto failure = ReadNumberField(file, card.line_count)) {
-    return Expecting(std::move(failure), "the line count of " + CardPlace(c));
-  }
-  if (RoundHalfEven(card.line_count) <= -1) {
-    return CardFailure{kSubscriptOutOfRange, kNegativeLineCount, file.name, count_line,
-                       "a line count of 0 or more for " + CardPlace(c)};
-  }
+  if (auto failure = ReadLineCount(database.texts, c, card.line_count)) return failure;
   const auto wanted = static_cast<std::size_t>(
       std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(card.line_count))));
-  std::vector<std::string_view>& lines = card.lines;
-  // What the lines cost is checked against the budget by a bound made from the bytes
-  // taken, which needs no look at each line; near the budget the exact cost is counted.
-  std::size_t exact = 0;  // the exact cost of the lines before `measured`
-  std::size_t measured = 0;
-  std::size_t bound = 0;  // at least what the lines from `measured` on cost
-  const auto over_budget = [&] {
-    if (exact + bound <= kCardMemoryBudget) return false;
-    for (; measured < lines.size(); ++measured) exact += LineCost(lines[measured].size());
-    bound = 0;
-    return exact > kCardMemoryBudget;
-  };
-  std::size_t in_block_from = 0;  // the lines from here on are views into the block
-  bool any_copied = false;
-  while (lines.size() < wanted) {
-    const std::size_t first = lines.size();
-    const std::size_t position = file.position;
-    const std::size_t taken = TakeBlockLines(file, wanted - first, lines);
-    // Each line took its bytes and a CR LF; it costs at most its bookkeeping, its bytes
-    // and one more.
-    bound += file.position - position + (kLineBookkeeping - 1) * taken;
-    if (over_budget()) return TooLarge(file, c);
-    if (any_copied) card.copied.resize(lines.size(), false);
-    if (lines.size() == wanted) break;
-    // The next line needs the careful rules, which may read the next block: the lines
-    // still in this block are copied out first. Their views are made good at the end.
-    if (!any_copied) card.copied.assign(lines.size(), false);
-    any_copied = true;
-    for (std::size_t k = in_block_from; k < lines.size(); ++k) {
-      card.text.append(lines[k]);
-      card.copied[k] = true;
-    }
-    const std::size_t start = card.text.size();
-    const std::int64_t j = static_cast<std::int64_t>(lines.size()) + 1;
-    if (auto failure = AppendTextLine(file, card.text)) {
-      return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
-    }
-    lines.emplace_back(card.text.data() + start, card.text.size() - start);
-    card.copied.push_back(true);
-    in_block_from = lines.size();
-    bound += LineCost(card.text.size() - start);
-    if (over_budget()) return TooLarge(file, c);
-  }
-  // The copied lines stand in `text` one after another, in order; their views are made
-  // once the text has stopped moving.
-  if (any_copied) {
-    std::size_t offset = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (!card.copied[k]) continue;
-      lines[k] = std::string_view(card.text.data() + offset, lines[k].size());
-      offset += lines[k].size();
-    }
-  }
+  if (auto failure = TakeCardLines(database.texts, c, wanted, card)) return failure;
+  PointCopiedLines(card);
   return std::nullopt;
 }
 
