@@ -1,6 +1,20 @@
 #include "app/failure_diagnosis.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "app/command_line.h"
+
+namespace {
+
+// What the system says of its error, such as "too many open files".
+std::string SystemErrorText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
 
 std::string CardFilePath(std::string_view directory, std::string_view name) {
   std::string path;
@@ -29,7 +43,10 @@ std::string LineEndAdvice(const CardFileShape& shape, std::string_view path) {
 
 std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
                             std::string_view directory) {
-  std::string cause = LineEndAdvice(shape, CardFilePath(directory, failure.file));
+  // A system call that failed tells the cause itself, whatever the file holds.
+  std::string cause = failure.system_error != 0
+                          ? SystemErrorText(failure.system_error)
+                          : LineEndAdvice(shape, CardFilePath(directory, failure.file));
   if (cause.empty()) {
     if (failure.message == kFileNotFound) {
       cause = "no file of that name, in any letter case";

@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "common/numeric_value.h"
 #include "common/rounding.h"
+#include "data/system_calls.h"
 
 namespace {
 
@@ -30,9 +32,44 @@ constexpr FailureSite kOpenAccess{0x0001, 0x0011};
 constexpr FailureSite kReadAccess{0x0001, 0x0012};
 constexpr FailureSite kLinePastEnd{0x0001, 0x0020};
 constexpr FailureSite kNumberPastEnd{0x0001, 0x0030};
+constexpr FailureSite kOpenOutOfMemory{0x0001, 0x0052};
+constexpr FailureSite kReadOutOfMemory{0x0001, 0x0053};
 
 CardFailure Failure(const CardFile& file, std::string_view message, FailureSite site) {
   return CardFailure{message, site, file.name, file.line_number, {}};
+}
+
+// A system call on the file that failed with `error`: with no memory left,
+// "Out of memory", otherwise "Path/File access error".
+CardFailure SystemFailure(const CardFile& file, int error, FailureSite access_site,
+                          FailureSite memory_site) {
+  CardFailure failure = error == ENOMEM ? Failure(file, kOutOfMemory, memory_site)
+                                        : Failure(file, kPathFileAccessError, access_site);
+  failure.system_error = error;
+  return failure;
+}
+
+CardFailure OpenFailure(const CardFile& file, int error) {
+  return SystemFailure(file, error, kOpenAccess, kOpenOutOfMemory);
+}
+
+// The failure of the read that ended the file early.
+CardFailure ReadFailure(const CardFile& file) {
+  return SystemFailure(file, file.read_error, kReadAccess, kReadOutOfMemory);
+}
+
+// The end of the file before a line or a number field: the failed read that ended it
+// early, if one did, otherwise "Input past end of file".
+CardFailure PastEndFailure(const CardFile& file, FailureSite past_end_site) {
+  if (file.read_error != 0) return ReadFailure(file);
+  return Failure(file, kInputPastEndOfFile, past_end_site);
+}
+
+// Ends the file where it stands, after a failed read.
+void EndWithError(CardFile& file, int error) {
+  file.read_error = error;
+  file.ended = true;
+  file.position = file.length = 0;
 }
 
 // The buffer a file's next read needs. A file smaller than a block is read whole into a
@@ -58,13 +95,12 @@ bool Refill(CardFile& file) {
   }
   ssize_t count;
   do {
-    count = read(file.descriptor.Get(), file.buffer.get(), file.capacity);
+    count = ReadFile(file.descriptor.Get(), file.buffer.get(), file.capacity);
   } while (count < 0 && errno == EINTR);
+  const int error = count < 0 ? errno : 0;
   if (file.progress != nullptr) file.progress();
   if (count <= 0) {
-    file.read_failed = count < 0;
-    file.ended = true;
-    file.position = file.length = 0;
+    EndWithError(file, error);
     return false;
   }
   file.position = 0;
@@ -176,19 +212,50 @@ bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept) {
   return true;
 }
 
-// The entry of `directory` whose name equals `name` but for letter case.
-std::string FindIgnoringCase(const std::string& directory, const std::string& name) {
+// Opens the path, again whenever a signal interrupts the open: a descriptor, or -1 with
+// errno set.
+int OpenRetrying(const std::string& path, int flags) {
+  int descriptor;
+  do {
+    descriptor = OpenFile(path.c_str(), flags | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// What looking for a name in any letter case found: the entry (empty when there is
+// none), or the error of a system call that stopped the look.
+struct CaseBlindSearch {
   std::string found;
-  DIR* folder = opendir(directory.c_str());
-  if (folder == nullptr) return found;
-  while (dirent* entry = readdir(folder)) {
+  int error = 0;
+};
+
+// The entry of `directory` whose name equals `name` but for letter case.
+CaseBlindSearch FindIgnoringCase(const std::string& directory, const std::string& name) {
+  CaseBlindSearch search;
+  const int descriptor = OpenRetrying(directory.empty() ? "." : directory, O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) {
+    // A folder that cannot be listed shows no other spelling of the name.
+    if (errno != EACCES && errno != ENOENT && errno != ENOTDIR) search.error = errno;
+    return search;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
+  if (!folder) {
+    search.error = errno;
+    close(descriptor);
+    return search;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(folder.get());
+    if (entry == nullptr) {
+      search.error = errno;
+      return search;
+    }
     if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      break;
+      search.found = entry->d_name;
+      return search;
     }
   }
-  closedir(folder);
-  return found;
 }
 
 FileIdentity IdentityOf(const struct stat& status) {
@@ -202,7 +269,7 @@ FileIdentity IdentityOf(const struct stat& status) {
 int OpenWithoutBlocking(const std::string& directory, const std::string& name) {
   const std::string path = directory.empty() || directory == "." ? name : directory + "/" + name;
   // Without O_NONBLOCK a FIFO with no writer would hang the open for ever.
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return OpenRetrying(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
 }
 
 }  // namespace
@@ -213,21 +280,25 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
   file.name = name;
   file.line_number = 0;
   int descriptor = OpenWithoutBlocking(directory, name);
-  if (descriptor < 0 && errno == ENOENT) {
-    const std::string other = FindIgnoringCase(directory, name);
-    if (!other.empty()) descriptor = OpenWithoutBlocking(directory, other);
+  int error = descriptor < 0 ? errno : 0;
+  if (error == ENOENT) {
+    const CaseBlindSearch other = FindIgnoringCase(directory, name);
+    if (other.error != 0) return OpenFailure(file, other.error);
+    if (!other.found.empty()) {
+      descriptor = OpenWithoutBlocking(directory, other.found);
+      error = descriptor < 0 ? errno : 0;
+    }
     // A name that leads nowhere, such as a dangling link, is a file that is not there.
-    if (descriptor < 0 && (other.empty() || errno == ENOENT)) {
+    if (descriptor < 0 && (other.found.empty() || error == ENOENT)) {
       return Failure(file, kFileNotFound, kOpenNotFound);
     }
   }
-  if (descriptor < 0) return Failure(file, kPathFileAccessError, kOpenAccess);
+  if (descriptor < 0) return OpenFailure(file, error);
   file.descriptor = FileDescriptor(descriptor);
   struct stat status {};
+  if (fstat(descriptor, &status) != 0) return OpenFailure(file, errno);
   // Only regular files: a directory cannot be read, and a FIFO or a device could never end.
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return Failure(file, kPathFileAccessError, kOpenAccess);
-  }
+  if (!S_ISREG(status.st_mode)) return Failure(file, kPathFileAccessError, kOpenAccess);
   file.identity = IdentityOf(status);
   file.progress = progress;
   file.line_number = 1;
@@ -256,15 +327,14 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
   file.line_number = spot.line_number;
   file.ended = spot.ended;
   file.after_cr = spot.after_cr;
-  file.read_failed = false;
+  file.read_error = 0;
   file.position = file.length = 0;
   return std::nullopt;
 }
 
 std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
   if (PeekByte(file) == kEndOfFile) {
-    return Failure(file, file.read_failed ? kPathFileAccessError : kInputPastEndOfFile,
-                   file.read_failed ? kReadAccess : kLinePastEnd);
+    return PastEndFailure(file, kLinePastEnd);
   }
   std::size_t kept = 0;
   bool after_lf = false;
@@ -295,7 +365,7 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
     }
     after_lf = byte == kLf;
   }
-  if (file.read_failed) return Failure(file, kPathFileAccessError, kReadAccess);
+  if (file.read_error != 0) return ReadFailure(file);
   return std::nullopt;
 }
 
@@ -390,8 +460,7 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
   }
   while (PeekByte(file) == ' ') NextByte(file);
   if (PeekByte(file) == kEndOfFile) {
-    return Failure(file, file.read_failed ? kPathFileAccessError : kInputPastEndOfFile,
-                   file.read_failed ? kReadAccess : kNumberPastEnd);
+    return PastEndFailure(file, kNumberPastEnd);
   }
   Text field;
   bool after_lf = false;
@@ -415,7 +484,7 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
       if (PeekByte(file) == kLf) NextByte(file);
     }
   }
-  if (file.read_failed) return Failure(file, kPathFileAccessError, kReadAccess);
+  if (file.read_error != 0) return ReadFailure(file);
   value = ToSingle(NumericValue(field));
   return std::nullopt;
 }

@@ -49,7 +49,7 @@ struct CardFile {
   ReadProgress progress = nullptr;
   bool ended = true;  // physical end or Ctrl-Z reached
   bool after_cr = false;
-  bool read_failed = false;       // a read error ended the file early
+  int read_error = 0;             // the errno of a failed read that ended the file early, or 0
   std::int64_t block_offset = 0;  // where in the file the buffer's first byte stands
   std::size_t position = 0;
   std::size_t length = 0;
@@ -61,9 +61,14 @@ struct CardFile {
 // Opens the file `name` of `directory`: the exact name first, otherwise the one entry
 // whose name differs only in letter case. Never blocks. A name that leads to no file
 // (a dangling symbolic link included) fails with "File not found"; anything but a
-// regular file (a directory, a FIFO, a device) or a file that cannot be read fails with
-// "Path/File access error", before any byte is read. The block buffer is allocated by
-// the first read.
+// regular file (a directory, a FIFO, a device) or a file that cannot be opened fails with
+// "Path/File access error", before any byte is read. A system call that fails (but for
+// an interruption by a signal, after which it is made again) fails with its error kept
+// in the failure: "Out of memory" for ENOMEM, "Path/File access error" otherwise. The
+// block buffer is allocated by the first read.
+//
+// Reads go on after a signal interrupts them; a read that fails otherwise ends the file
+// there, and the reading rules below fail at that point with the read's error, as above.
 std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
                                                  const std::string& name,
                                                  ReadProgress progress = nullptr);

@@ -1,7 +1,5 @@
 #include "data/card_file_shape.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "common/text.h"
 #include "data/card_file.h"
+#include "data/system_calls.h"
 
 namespace {
 
@@ -169,7 +168,7 @@ CardFileShape ScanCardFileShape(const std::string& directory, const std::string&
   for (;;) {
     ssize_t count;
     do {
-      count = read(file.descriptor.Get(), buffer.get(), kCardFileBlockSize);
+      count = ReadFile(file.descriptor.Get(), buffer.get(), kCardFileBlockSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0) return {};
     if (count == 0) break;
