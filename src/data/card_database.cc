@@ -48,9 +48,49 @@ std::optional<CardFailure> Expecting(std::optional<CardFailure> failure, std::st
   return failure;
 }
 
-CardFailure Expecting(CardFailure failure, std::string what) {
-  failure.expected = std::move(what);
-  return failure;
+// Reads the card count from "card.inf", which is closed again before "card.ovv" opens.
+std::optional<CardFailure> ReadCardCount(CardDatabase& database, ReadProgress progress) {
+  auto opened = OpenCardFile(database.directory, "card.inf", progress);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  if (auto failure = ReadNumberField(std::get<CardFile>(opened), database.card_count)) {
+    return Expecting(std::move(failure), "the number of cards");
+  }
+  if (RoundHalfEven(database.card_count) <= -1) {
+    return CardFailure{kSubscriptOutOfRange, kNegativeCardCount, "card.inf", 1,
+                       "a number of cards of 0 or more"};
+  }
+  return std::nullopt;
+}
+
+// Counts the titles of "card.ovv" now, so that a short title file fails before the first
+// card, and goes back to its start: they are read again with their cards. The count is
+// never used to size anything: a huge count over a short file fails with
+// "Input past end of file" once the file ends.
+std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress progress) {
+  auto opened = OpenCardFile(database.directory, "card.ovv", progress);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  database.titles = std::move(std::get<CardFile>(opened));
+  CardFile& file = database.titles;
+  // Plain titles are counted a block at a time, at most this many at once.
+  constexpr std::int64_t kTitlesAtOnce = 4096;
+  const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
+  Text title;
+  for (std::int64_t i = 1; i <= last_title;) {
+    database.title_views.clear();
+    const std::size_t taken =
+        TakeBlockLines(file, static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
+                       database.title_views);
+    if (taken > 0) {
+      i += static_cast<std::int64_t>(taken);
+      continue;
+    }
+    if (auto failure = ReadTextLine(file, title)) {
+      return Expecting(std::move(failure), "the title of " + CardPlace(i));
+    }
+    ++i;
+  }
+  database.title_views.clear();
+  return RewindCardFile(file);
 }
 
 // Closes the card-text file done with and opens the next one, when card `c` is the
@@ -174,45 +214,8 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
                                                          ReadProgress progress) {
   CardDatabase database;
   database.directory = std::move(directory);
-
-  auto count_file = OpenCardFile(database.directory, "card.inf", progress);
-  if (auto* failure = std::get_if<CardFailure>(&count_file)) return std::move(*failure);
-  if (auto failure = ReadNumberField(std::get<CardFile>(count_file), database.card_count)) {
-    return Expecting(std::move(*failure), "the number of cards");
-  }
-  if (RoundHalfEven(database.card_count) <= -1) {
-    CardFailure failure{kSubscriptOutOfRange, kNegativeCardCount, "card.inf", 1,
-                        "a number of cards of 0 or more"};
-    return failure;
-  }
-
-  auto titles = OpenCardFile(database.directory, "card.ovv", progress);
-  if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
-  database.titles = std::move(std::get<CardFile>(titles));
-  // The titles are counted now, so that a short title file fails before the first card,
-  // and read again with their cards. The count is never used to size anything: a huge
-  // count over a short file fails with "Input past end of file" once the file ends.
-  // Plain titles are counted a block at a time, at most this many at once.
-  constexpr std::int64_t kTitlesAtOnce = 4096;
-  const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
-  Text title;
-  for (std::int64_t i = 1; i <= last_title;) {
-    database.title_views.clear();
-    const std::size_t taken = TakeBlockLines(
-        database.titles, static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
-        database.title_views);
-    if (taken > 0) {
-      i += static_cast<std::int64_t>(taken);
-      continue;
-    }
-    if (auto failure = ReadTextLine(database.titles, title)) {
-      return Expecting(std::move(*failure), "the title of " + CardPlace(i));
-    }
-    ++i;
-  }
-  database.title_views.clear();
-  if (auto failure = RewindCardFile(database.titles)) return std::move(*failure);
-
+  if (auto failure = ReadCardCount(database, progress)) return std::move(*failure);
+  if (auto failure = CountTitles(database, progress)) return std::move(*failure);
   auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
   database.texts = std::move(std::get<CardFile>(texts));
