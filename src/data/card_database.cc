@@ -1,6 +1,8 @@
 #include "data/card_database.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -11,6 +13,7 @@ namespace {
 constexpr FailureSite kNegativeCardCount{0x0001, 0x0040};
 constexpr FailureSite kNegativeLineCount{0x0001, 0x0041};
 constexpr FailureSite kCardTooLarge{0x0001, 0x0051};
+constexpr FailureSite kAllocationFailed{0x0001, 0x0054};
 
 // What one card's lines may take in memory. Each line is counted as a text of its own
 // would cost (its bookkeeping and the bytes beyond the 15 kept inline), so a file of
@@ -48,11 +51,25 @@ std::optional<CardFailure> Expecting(std::optional<CardFailure> failure, std::st
   return failure;
 }
 
+// Runs a step that reads `file`: memory that runs out on the way is "Out of memory" at
+// the place the file is read.
+template <typename Step>
+std::optional<CardFailure> Guarded(const CardFile& file, Step step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    CardFailure failure{kOutOfMemory, kAllocationFailed, file.name, file.line_number, {}};
+    failure.system_error = ENOMEM;
+    return failure;
+  }
+}
+
 // Reads the card count from "card.inf", which is closed again before "card.ovv" opens.
 std::optional<CardFailure> ReadCardCount(CardDatabase& database, ReadProgress progress) {
   auto opened = OpenCardFile(database.directory, "card.inf", progress);
   if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
-  if (auto failure = ReadNumberField(std::get<CardFile>(opened), database.card_count)) {
+  CardFile& file = std::get<CardFile>(opened);
+  if (auto failure = Guarded(file, [&] { return ReadNumberField(file, database.card_count); })) {
     return Expecting(std::move(failure), "the number of cards");
   }
   if (RoundHalfEven(database.card_count) <= -1) {
@@ -77,17 +94,17 @@ std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress prog
   Text title;
   for (std::int64_t i = 1; i <= last_title;) {
     database.title_views.clear();
-    const std::size_t taken =
-        TakeBlockLines(file, static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
-                       database.title_views);
-    if (taken > 0) {
-      i += static_cast<std::int64_t>(taken);
-      continue;
-    }
-    if (auto failure = ReadTextLine(file, title)) {
-      return Expecting(std::move(failure), "the title of " + CardPlace(i));
-    }
-    ++i;
+    std::size_t taken = 0;
+    auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
+      taken = TakeBlockLines(file,
+                             static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
+                             database.title_views);
+      if (taken > 0) return std::nullopt;
+      taken = 1;
+      return ReadTextLine(file, title);
+    });
+    if (failure) return Expecting(std::move(failure), "the title of " + CardPlace(i));
+    i += static_cast<std::int64_t>(taken);
   }
   database.title_views.clear();
   return RewindCardFile(file);
@@ -227,13 +244,18 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   if (auto failure = MoveToNextFileIfDue(database, c)) return failure;
   database.cards_read = c;
   StartCard(card, c);
-  if (auto failure = ReadTitle(database, card.title)) {
+  if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, card.title); })) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
   }
-  if (auto failure = ReadLineCount(database.texts, c, card.line_count)) return failure;
+  CardFile& file = database.texts;
+  if (auto failure = Guarded(file, [&] { return ReadLineCount(file, c, card.line_count); })) {
+    return failure;
+  }
   const auto wanted = static_cast<std::size_t>(
       std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(card.line_count))));
-  if (auto failure = TakeCardLines(database.texts, c, wanted, card)) return failure;
+  if (auto failure = Guarded(file, [&] { return TakeCardLines(file, c, wanted, card); })) {
+    return failure;
+  }
   PointCopiedLines(card);
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "common/numeric_value.h"
@@ -65,7 +66,7 @@ CardFailure PastEndFailure(const CardFile& file, FailureSite past_end_site) {
   return Failure(file, kInputPastEndOfFile, past_end_site);
 }
 
-// Ends the file where it stands, after a failed read.
+// Ends the file where it stands, after a failed read or allocation.
 void EndWithError(CardFile& file, int error) {
   file.read_error = error;
   file.ended = true;
@@ -90,7 +91,14 @@ bool Refill(CardFile& file) {
   const std::size_t wanted = BufferSizeFor(file);
   file.block_offset += static_cast<std::int64_t>(file.length);
   if (!file.buffer || file.capacity < wanted) {
-    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(wanted);
+    file.buffer.reset();
+    file.capacity = 0;
+    // Memory that runs out here ends the file as a failed read does.
+    file.buffer.reset(new (std::nothrow) unsigned char[wanted]);
+    if (!file.buffer) {
+      EndWithError(file, ENOMEM);
+      return false;
+    }
     file.capacity = wanted;
   }
   ssize_t count;
@@ -272,10 +280,8 @@ int OpenWithoutBlocking(const std::string& directory, const std::string& name) {
   return OpenRetrying(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
 }
 
-}  // namespace
-
-std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
-                                                 const std::string& name, ReadProgress progress) {
+std::variant<CardFile, CardFailure> OpenOrFail(const std::string& directory,
+                                               const std::string& name, ReadProgress progress) {
   CardFile file;
   file.name = name;
   file.line_number = 0;
@@ -304,6 +310,19 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
   file.line_number = 1;
   file.ended = false;
   return file;
+}
+
+}  // namespace
+
+std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
+                                                 const std::string& name, ReadProgress progress) {
+  try {
+    return OpenOrFail(directory, name, progress);
+  } catch (const std::bad_alloc&) {
+    CardFailure failure{kOutOfMemory, kOpenOutOfMemory, name, 0, {}};
+    failure.system_error = ENOMEM;
+    return failure;
+  }
 }
 
 std::optional<CardFailure> RewindCardFile(CardFile& file) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <variant>
 
 #include "common/text.h"
@@ -164,7 +165,11 @@ CardFileShape ScanCardFileShape(const std::string& directory, const std::string&
   if (!std::holds_alternative<CardFile>(opened)) return {};
   CardFile& file = std::get<CardFile>(opened);
   ShapePass pass;
-  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
+  // Without the memory for it the pass tells nothing, rather than failing the diagnosis
+  // it serves.
+  const std::unique_ptr<unsigned char[]> buffer(
+      new (std::nothrow) unsigned char[kCardFileBlockSize]);
+  if (!buffer) return {};
   for (;;) {
     ssize_t count;
     do {
