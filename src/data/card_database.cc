@@ -110,6 +110,20 @@ std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress prog
   return RewindCardFile(file);
 }
 
+// Keeps the identity of the card-text file just opened when it is opened for the first
+// time; a file opened again must be the one read then.
+std::optional<CardFailure> CheckFirstRead(CardDatabase& database) {
+  const CardFile& file = database.texts;
+  const auto index = static_cast<std::size_t>(database.file_number - 1);
+  if (index < database.text_identities.size()) {
+    return CheckSameFile(file, database.text_identities[index]);
+  }
+  return Guarded(file, [&]() -> std::optional<CardFailure> {
+    database.text_identities.push_back(file.identity);
+    return std::nullopt;
+  });
+}
+
 // Closes the card-text file done with and opens the next one, when card `c` is the
 // first card of the next file.
 std::optional<CardFailure> MoveToNextFileIfDue(CardDatabase& database, std::int64_t c) {
@@ -122,7 +136,7 @@ std::optional<CardFailure> MoveToNextFileIfDue(CardDatabase& database, std::int6
   auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
   database.texts = std::move(std::get<CardFile>(texts));
-  return std::nullopt;
+  return CheckFirstRead(database);
 }
 
 // Empties the card, keeping its storage, for card `c`.
@@ -236,6 +250,7 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
   auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
   database.texts = std::move(std::get<CardFile>(texts));
+  if (auto failure = CheckFirstRead(database)) return std::move(*failure);
   return database;
 }
 

@@ -26,6 +26,9 @@ struct CardDatabase {
   std::int64_t file_number = 1;
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
+  // What each card-text file was when it was first opened, by file number from 1: one
+  // read again after a seek must be the same file, unchanged.
+  std::vector<FileIdentity> text_identities;
   std::vector<std::string_view> title_views;  // room for the titles taken from a block
 };
 
@@ -71,6 +74,7 @@ bool HasNextCard(const CardDatabase& database);
 // The reader's position, to come back to with SeekCardDatabase.
 CardDatabaseSpot TellCardDatabase(const CardDatabase& database);
 
-// Back to a position told before. The files are read again: a card-text file that has
-// gone fails with "File not found", one that has changed with "Path/File access error".
+// Back to a position told before. The files are read again, each card-text file opened
+// again when its first card is due: one that has gone fails with "File not found", one
+// that has changed since it was first read with "Path/File access error".
 std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDatabaseSpot& spot);

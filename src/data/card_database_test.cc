@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -278,6 +279,75 @@ TEST_F(CardDatabaseTest, FailuresNameTheFileTheLineAndWhatWasExpected) {
     EXPECT_EQ(failure->file, c.file);
     EXPECT_EQ(failure->line, c.line);
     EXPECT_EQ(failure->expected, c.expected);
+  }
+}
+
+TEST_F(CardDatabaseTest, FilesReadAgainAfterASeekMustBeTheFilesFirstRead) {
+  const struct {
+    const char* name;
+    void (*change)(const CardDatabaseTest& test);
+    std::string message;  // empty: the cards read again as before
+  } cases[] = {
+      {"unchanged", [](const CardDatabaseTest&) {}, ""},
+      {"another file in its place",
+       [](const CardDatabaseTest& test) {
+         test.WriteFile("fresh", CardText(61, 65));
+         std::filesystem::rename(test.Path("fresh"), test.Path("cardra.003"));
+       },
+       "Path/File access error"},
+      {"rewritten longer",
+       [](const CardDatabaseTest& test) {
+         test.WriteFile("cardra.003", CardText(61, 65) + "more");
+       },
+       "Path/File access error"},
+      {"touched",
+       [](const CardDatabaseTest& test) {
+         const auto path = test.Path("cardra.003");
+         std::filesystem::last_write_time(
+             path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+       },
+       "Path/File access error"},
+      {"removed",
+       [](const CardDatabaseTest& test) { std::filesystem::remove(test.Path("cardra.003")); },
+       "File not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("card.inf", "65\r\n");
+    WriteFile("card.ovv", Titles(65));
+    WriteFile("cardra.001", CardText(1, 30));
+    WriteFile("cardra.002", CardText(31, 60));
+    WriteFile("cardra.003", CardText(61, 65));
+    auto opened = OpenCardDatabase(Directory());
+    ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+    CardDatabase& database = std::get<CardDatabase>(opened);
+    Card card;
+    for (int k = 1; k <= 20; ++k) ASSERT_FALSE(LoadNextCard(database, card));
+    const CardDatabaseSpot spot = TellCardDatabase(database);
+    while (HasNextCard(database)) ASSERT_FALSE(LoadNextCard(database, card));
+
+    // Back at card 21 after cardra.003 changed: files 1 and 2 are as they were.
+    c.change(*this);
+    ASSERT_FALSE(SeekCardDatabase(database, spot));
+    std::optional<CardFailure> failure;
+    std::int64_t loaded = 20;
+    while (!failure && HasNextCard(database)) {
+      failure = LoadNextCard(database, card);
+      if (!failure) ++loaded;
+    }
+    if (c.message.empty()) {
+      EXPECT_FALSE(failure);
+      EXPECT_EQ(card.lines, std::vector<std::string_view>{"card 65"});
+      continue;
+    }
+    if (!failure) {
+      ADD_FAILURE() << "read again without a failure";
+      continue;
+    }
+    EXPECT_EQ(loaded, 60);
+    EXPECT_EQ(failure->message, c.message);
+    EXPECT_EQ(failure->file, "cardra.003");
+    EXPECT_EQ(failure->file_changed, c.message == kPathFileAccessError);
   }
 }
 

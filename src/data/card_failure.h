@@ -28,4 +28,5 @@ struct CardFailure {
   // The errno of the system call that failed on the file (ENOMEM when memory ran out
   // while it was read), or 0 when the file itself is at fault.
   int system_error = 0;
+  bool file_changed = false;  // the file read again is not the one first read by that name
 };

@@ -31,6 +31,7 @@ constexpr unsigned char kLf = 10;
 constexpr FailureSite kOpenNotFound{0x0001, 0x0010};
 constexpr FailureSite kOpenAccess{0x0001, 0x0011};
 constexpr FailureSite kReadAccess{0x0001, 0x0012};
+constexpr FailureSite kFileChanged{0x0001, 0x0013};
 constexpr FailureSite kLinePastEnd{0x0001, 0x0020};
 constexpr FailureSite kNumberPastEnd{0x0001, 0x0030};
 constexpr FailureSite kOpenOutOfMemory{0x0001, 0x0052};
@@ -336,11 +337,22 @@ FileSpot TellCardFile(const CardFile& file) {
                   file.after_cr, file.ended, file.identity};
 }
 
-std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
+std::optional<CardFailure> CheckSameFile(const CardFile& file, const FileIdentity& identity) {
   struct stat status {};
-  if (fstat(file.descriptor.Get(), &status) != 0 || !(IdentityOf(status) == spot.identity) ||
-      lseek(file.descriptor.Get(), spot.offset, SEEK_SET) != spot.offset) {
-    return Failure(file, kPathFileAccessError, kReadAccess);
+  if (fstat(file.descriptor.Get(), &status) != 0) {
+    return SystemFailure(file, errno, kReadAccess, kReadOutOfMemory);
+  }
+  if (IdentityOf(status) == identity) return std::nullopt;
+  CardFailure failure = Failure(file, kPathFileAccessError, kFileChanged);
+  failure.line = 0;  // the file as a whole
+  failure.file_changed = true;
+  return failure;
+}
+
+std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
+  if (auto failure = CheckSameFile(file, spot.identity)) return failure;
+  if (lseek(file.descriptor.Get(), spot.offset, SEEK_SET) != spot.offset) {
+    return SystemFailure(file, errno, kReadAccess, kReadOutOfMemory);
   }
   file.block_offset = spot.offset;
   file.line_number = spot.line_number;

@@ -83,6 +83,10 @@ FileSpot TellCardFile(const CardFile& file);
 // that name, or a different size or time of change) fails with "Path/File access error".
 std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot);
 
+// Whether the open file is still the one `identity` tells of; if not, the
+// "Path/File access error" of a file changed since it was first read.
+std::optional<CardFailure> CheckSameFile(const CardFile& file, const FileIdentity& identity);
+
 // Reads one line and appends the bytes it keeps to `text`. A CR ends it (and takes an
 // LF right after it along); any other LF is part of the text, and so is a CR right after
 // such LFs. NUL bytes are dropped. The end of the file ends the line too. Bytes past
