@@ -65,7 +65,8 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
 
 // Loads the next card into `card` (card 1 first; card 31 is the first of "cardra.002").
 // A line count that rounds to -1 or less fails with "Subscript out of range"; lines that
-// would take more than 16 MiB of memory, with "Out of memory".
+// would take more than 16 MiB of memory, or memory that runs out while the card is read,
+// with "Out of memory".
 std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card);
 
 // Whether the collection has a card after those read.
