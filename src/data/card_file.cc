@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -221,6 +222,246 @@ bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept) {
   return true;
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 `bytes` equals `value`, shifted to the `k`th 16 of 64.
+inline std::uint64_t EqualBits(__m128i bytes, unsigned char value, int k) {
+  const __m128i equal = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)));
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(equal))} << (16 * k);
+}
+#endif
+
+// How many bytes from `at` before `end` are NULs, counted in whole chunks of 64: long
+// runs of NULs are passed over at the speed of memory.
+inline std::size_t NulChunks(const unsigned char* at, const unsigned char* end) {
+  const unsigned char* p = at;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 64) {
+    const auto load = [p](int k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    };
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) break;
+    p += 64;
+  }
+#endif
+  return static_cast<std::size_t>(p - at);
+}
+
+// The bytes of a chunk that the careful line rule looks at: bit i of each mask for byte i
+// of the (up to) 64 bytes from the chunk's start.
+struct TextBytes {
+  std::uint64_t nul = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t ctrl_z = 0;
+  std::size_t size = 0;  // 64, or fewer at the end of the block
+};
+
+inline TextBytes ClassifyText(const unsigned char* at, const unsigned char* end) {
+  TextBytes bytes;
+  bytes.size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, 64));
+#if defined(__SSE2__)
+  if (bytes.size == 64) {
+    std::uint64_t cr;
+    if (LowBytes(at, cr) == 0) return bytes;  // plain text throughout
+    for (int k = 0; k < 4; ++k) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+      bytes.nul |= EqualBits(chunk, 0, k);
+      bytes.lf |= EqualBits(chunk, kLf, k);
+      bytes.ctrl_z |= EqualBits(chunk, kCtrlZ, k);
+    }
+    bytes.cr = cr;
+    return bytes;
+  }
+#endif
+  for (std::size_t i = 0; i < bytes.size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == 0) bytes.nul |= bit;
+    if (at[i] == kLf) bytes.lf |= bit;
+    if (at[i] == kCr) bytes.cr |= bit;
+    if (at[i] == kCtrlZ) bytes.ctrl_z |= bit;
+  }
+  return bytes;
+}
+
+// The bytes of a chunk that the number rule looks at, as TextBytes; `ends` holds the
+// commas, blanks and Ctrl-Zs, which end a field wherever they stand.
+struct FieldBytes {
+  std::uint64_t lf = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t ends = 0;
+  std::size_t size = 0;
+};
+
+inline FieldBytes ClassifyField(const unsigned char* at, const unsigned char* end) {
+  FieldBytes bytes;
+  bytes.size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, 64));
+#if defined(__SSE2__)
+  if (bytes.size == 64) {
+    for (int k = 0; k < 4; ++k) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+      bytes.lf |= EqualBits(chunk, kLf, k);
+      bytes.cr |= EqualBits(chunk, kCr, k);
+      bytes.ends |=
+          EqualBits(chunk, ',', k) | EqualBits(chunk, ' ', k) | EqualBits(chunk, kCtrlZ, k);
+    }
+    return bytes;
+  }
+#endif
+  for (std::size_t i = 0; i < bytes.size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == kLf) bytes.lf |= bit;
+    if (at[i] == kCr) bytes.cr |= bit;
+    if (at[i] == ',' || at[i] == ' ' || at[i] == kCtrlZ) bytes.ends |= bit;
+  }
+  return bytes;
+}
+
+// Bit i set when byte i of the (up to) 64 from `at` before `end` is not a blank; `size`
+// is how many bytes were looked at.
+inline std::uint64_t NonBlanks(const unsigned char* at, const unsigned char* end,
+                               std::size_t& size) {
+  size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, 64));
+  std::uint64_t blanks = 0;
+#if defined(__SSE2__)
+  if (size == 64) {
+    for (int k = 0; k < 4; ++k) {
+      blanks |= EqualBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k)), ' ', k);
+    }
+    return ~blanks;
+  }
+#endif
+  for (std::size_t i = 0; i < size; ++i) {
+    if (at[i] == ' ') blanks |= std::uint64_t{1} << i;
+  }
+  return ~blanks & ((std::uint64_t{1} << size) - 1);
+}
+
+// The bits below bit `count` (at most 64).
+inline std::uint64_t BitsBelow(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Whether the byte of `mask` that is the highest set bit of `bytes` is set (false when
+// `bytes` is empty).
+inline bool LastIsIn(std::uint64_t bytes, std::uint64_t mask) {
+  return bytes != 0 && ((mask >> (63 - std::countl_zero(bytes))) & 1) != 0;
+}
+
+// Counts the physical line ends among the `count` bytes of the chunk passed, and notes
+// whether the last of them is a CR: CR, LF and CR LF line ends alike, as CountLineEnd.
+inline void CountLineEnds(CardFile& file, std::uint64_t cr, std::uint64_t lf, std::size_t count) {
+  if (count == 0) return;
+  const std::uint64_t passed = BitsBelow(count);
+  const std::uint64_t after_cr = (cr << 1) | (file.after_cr ? 1 : 0);
+  file.line_number += std::popcount(cr & passed) + std::popcount(lf & passed & ~after_cr);
+  file.after_cr = ((cr >> (count - 1)) & 1) != 0;
+}
+
+// Appends the `count` bytes from `at` to the text but for the NULs among them (bits of
+// `nuls`), as far as the line has room (`kept` bytes of it are in the text already).
+inline void KeepWithoutNuls(Text& text, std::size_t& kept, const unsigned char* at,
+                            std::size_t count, std::uint64_t nuls) {
+  std::size_t from = 0;
+  while (from < count && kept < kMaxTextLength) {
+    const std::uint64_t ahead = nuls >> from;
+    if ((ahead & 1) != 0) {
+      from += static_cast<std::size_t>(std::countr_one(ahead));
+      continue;
+    }
+    const std::size_t piece =
+        std::min(count - from, static_cast<std::size_t>(std::countr_zero(ahead)));
+    const std::size_t taken = std::min(piece, kMaxTextLength - kept);
+    text.append(reinterpret_cast<const char*>(at + from), taken);
+    kept += taken;
+    from += piece;
+  }
+}
+
+// Takes the bytes of a text line from the read position on, in runs, up to the CR that
+// ends the line, a Ctrl-Z or the end of the block, whichever comes first: NULs are
+// dropped, every other byte is kept as far as the line has room (`kept` bytes of it are
+// in the text already), and `after_lf` tells whether the last byte not dropped was an
+// LF, after which a CR is text.
+void TakeTextRun(CardFile& file, Text& text, std::size_t& kept, bool& after_lf) {
+  const unsigned char* const buffer = file.buffer.get();
+  while (file.position < file.length) {
+    if (const std::size_t nuls = NulChunks(buffer + file.position, buffer + file.length)) {
+      file.position += nuls;
+      file.after_cr = false;
+      continue;
+    }
+    const unsigned char* const at = buffer + file.position;
+    const TextBytes bytes = ClassifyText(at, buffer + file.length);
+    const std::uint64_t chunk = BitsBelow(bytes.size);
+    if (bytes.nul == chunk) {  // NULs throughout, all dropped
+      file.position += bytes.size;
+      file.after_cr = false;
+      continue;
+    }
+    const std::uint64_t text_bytes = ~bytes.nul & chunk;
+    // The first byte that ends the run: a Ctrl-Z, or a CR whose last byte before it, NULs
+    // passed over, is not an LF.
+    std::size_t stop = bytes.size;
+    for (std::uint64_t ends = bytes.ctrl_z | bytes.cr; ends != 0; ends &= ends - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(ends));
+      const std::uint64_t before = text_bytes & BitsBelow(i);
+      const bool text_cr =
+          ((bytes.cr >> i) & 1) != 0 && (before != 0 ? LastIsIn(before, bytes.lf) : after_lf);
+      if (!text_cr) {
+        stop = i;
+        break;
+      }
+    }
+    const std::uint64_t passed = BitsBelow(stop);
+    KeepWithoutNuls(text, kept, at, stop, bytes.nul & passed);
+    if ((text_bytes & passed) != 0) after_lf = LastIsIn(text_bytes & passed, bytes.lf);
+    CountLineEnds(file, bytes.cr, bytes.lf, stop);
+    file.position += stop;
+    if (stop < bytes.size) return;
+  }
+}
+
+// Takes the bytes of a number field from the read position on, in runs, up to a comma, a
+// blank, a CR that does not come right after an LF, a Ctrl-Z or the end of the block,
+// whichever comes first; they are kept as far as the field has room. `after_lf` tells
+// whether the byte before the read position is an LF.
+void TakeFieldRun(CardFile& file, Text& field, bool& after_lf) {
+  const unsigned char* const buffer = file.buffer.get();
+  while (file.position < file.length) {
+    const unsigned char* const at = buffer + file.position;
+    const FieldBytes bytes = ClassifyField(at, buffer + file.length);
+    const std::uint64_t after_an_lf = (bytes.lf << 1) | (after_lf ? 1 : 0);
+    const std::uint64_t ends = (bytes.ends | (bytes.cr & ~after_an_lf)) & BitsBelow(bytes.size);
+    const std::size_t stop =
+        ends == 0 ? bytes.size : static_cast<std::size_t>(std::countr_zero(ends));
+    const std::size_t room = kMaxTextLength - std::min(field.size(), kMaxTextLength);
+    field.append(reinterpret_cast<const char*>(at), std::min(stop, room));
+    if (stop > 0) after_lf = ((bytes.lf >> (stop - 1)) & 1) != 0;
+    CountLineEnds(file, bytes.cr, bytes.lf, stop);
+    file.position += stop;
+    if (stop < bytes.size) return;
+  }
+}
+
+// Passes over the blanks at the read position, in runs, across blocks.
+void SkipBlanks(CardFile& file) {
+  while (PeekByte(file) == ' ') {
+    const unsigned char* const buffer = file.buffer.get();
+    while (file.position < file.length) {
+      std::size_t size;
+      const std::uint64_t others = NonBlanks(buffer + file.position, buffer + file.length, size);
+      const std::size_t stop =
+          others == 0 ? size : static_cast<std::size_t>(std::countr_zero(others));
+      file.position += stop;
+      if (stop > 0) file.after_cr = false;
+      if (stop < size) return;
+    }
+  }
+}
+
 // Opens the path, again whenever a signal interrupts the open: a descriptor, or -1 with
 // errno set.
 int OpenRetrying(const std::string& path, int flags) {
@@ -364,9 +605,7 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
 }
 
 std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
-  if (PeekByte(file) == kEndOfFile) {
-    return PastEndFailure(file, kLinePastEnd);
-  }
+  if (PeekByte(file) == kEndOfFile) return PastEndFailure(file, kLinePastEnd);
   std::size_t kept = 0;
   bool after_lf = false;
   for (;;) {
@@ -380,21 +619,19 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
         return std::nullopt;
       }
     }
-    const int byte = NextByte(file);
+    const int byte = PeekByte(file);
     if (byte == kEndOfFile) break;
     if (byte == kCr && !after_lf) {
+      NextByte(file);
       if (PeekByte(file) == kLf) {
         ++file.position;
         file.after_cr = false;
       }
       break;
     }
-    if (byte == 0) continue;
-    if (kept < kMaxTextLength) {
-      text.push_back(static_cast<char>(byte));
-      ++kept;
-    }
-    after_lf = byte == kLf;
+    // A NUL, an LF or a CR after one: the line is taken on in runs by the careful rules,
+    // up to its end or the end of the block.
+    if (byte == 0 || byte == kLf || byte == kCr) TakeTextRun(file, text, kept, after_lf);
   }
   if (file.read_error != 0) return ReadFailure(file);
   return std::nullopt;
@@ -489,25 +726,26 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
     file.after_cr = false;
     return std::nullopt;
   }
-  while (PeekByte(file) == ' ') NextByte(file);
-  if (PeekByte(file) == kEndOfFile) {
-    return PastEndFailure(file, kNumberPastEnd);
-  }
+  SkipBlanks(file);
+  if (PeekByte(file) == kEndOfFile) return PastEndFailure(file, kNumberPastEnd);
   Text field;
   bool after_lf = false;
   int ended_by = kEndOfFile;
-  for (int byte = NextByte(file); byte != kEndOfFile; byte = NextByte(file)) {
-    if ((byte == kCr && !after_lf) || byte == ',' || byte == ' ') {
-      ended_by = byte;
+  for (;;) {
+    TakeFieldRun(file, field, after_lf);
+    // The run stopped at the end of the block (the next is read), at a Ctrl-Z or at the
+    // byte that ends the field.
+    const int byte = PeekByte(file);
+    if (byte == kEndOfFile) break;
+    if (byte == ',' || byte == ' ' || (byte == kCr && !after_lf)) {
+      ended_by = NextByte(file);
       break;
     }
-    if (field.size() < kMaxTextLength) field.push_back(static_cast<char>(byte));
-    after_lf = byte == kLf;
   }
   if (ended_by == kCr) {
     if (PeekByte(file) == kLf) NextByte(file);
   } else if (ended_by == ' ') {
-    while (PeekByte(file) == ' ') NextByte(file);
+    SkipBlanks(file);
     if (PeekByte(file) == ',') {
       NextByte(file);
     } else if (PeekByte(file) == kCr) {
