@@ -3,8 +3,8 @@
 //
 //   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
-// PARTS, a comma-separated choice of search, tenfold, paging, back, pages, idle, long and many,
-// runs only those parts:
+// PARTS, a comma-separated choice of search, tenfold, paging, back, pages, idle, long, many and
+// nul, runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
 //    the same run, warm cache; peak resident memory; and, for comparison, the same search
@@ -20,6 +20,8 @@
 // 5. idle: every kind of wait left idle for a while: CPU time and bytes written.
 // 6. long: a title and a card line of 100 MB without a line end: time and peak memory.
 // 7. many: counts of 1E30 over millions of empty lines: time and peak memory.
+// 8. nul: a title file of 64 MiB of NUL bytes before its one title, read by --print (the
+//    careful rules drop every NUL): the rate beside `cat` of the same file.
 //
 // Each target is printed as "pass" or "miss"; the exit status is 1 when any target
 // misses, 2 on a usage error.
@@ -28,6 +30,7 @@
 // "o" (Equal to DUD) matches nothing, and "l", "g", "o" (Equal, Less and Greater) lists
 // every block.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,8 +178,10 @@ bool Finish(PtyProgram& program, int limit_ms = kRunLimitMilliseconds) {
 }
 
 // Runs `command` with its arguments in the directory, output to /dev/null, in the C
-// locale; the time from start to exit in milliseconds.
-double TimeCommand(const std::filesystem::path& directory, std::vector<std::string> command) {
+// locale; the time from start to exit in milliseconds, and the CPU time it took in
+// `cpu_milliseconds` when asked for.
+double TimeCommand(const std::filesystem::path& directory, std::vector<std::string> command,
+                   double* cpu_milliseconds = nullptr) {
   std::vector<char*> arguments;
   for (std::string& word : command) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -190,8 +195,14 @@ double TimeCommand(const std::filesystem::path& directory, std::vector<std::stri
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
-  return Milliseconds(Clock::now() - started);
+  rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  const double milliseconds = Milliseconds(Clock::now() - started);
+  if (cpu_milliseconds != nullptr) {
+    *cpu_milliseconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  }
+  return milliseconds;
 }
 
 std::vector<std::string> CollectionFiles(const std::filesystem::path& directory) {
@@ -553,9 +564,9 @@ void BenchIdle(const std::filesystem::path& collection, const std::filesystem::p
 }
 
 void WriteIfMissing(const std::filesystem::path& path, const std::string& head, char fill,
-                    std::size_t fill_bytes) {
+                    std::size_t fill_bytes, const std::string& tail = "") {
   std::error_code error;
-  if (std::filesystem::file_size(path, error) == head.size() + fill_bytes) return;
+  if (std::filesystem::file_size(path, error) == head.size() + fill_bytes + tail.size()) return;
   std::ofstream file(path, std::ios::binary);
   file << head;
   const std::string chunk(1 << 20, fill);
@@ -564,6 +575,7 @@ void WriteIfMissing(const std::filesystem::path& path, const std::string& head, 
     file.write(chunk.data(), static_cast<std::streamsize>(part));
     left -= part;
   }
+  file << tail;
 }
 
 // Counts of 1E30 over files of millions of empty lines: every line is a title, or a line
@@ -624,6 +636,38 @@ void BenchLongLines(const std::filesystem::path& directory) {
   }
 }
 
+// A title file of NULs before its one title: every byte goes through the careful rules,
+// which drop NULs. Timed by --print beside cat of the same file, wall and CPU time.
+void BenchNulFile(const std::filesystem::path& directory, int runs) {
+  constexpr std::size_t kNulBytes = std::size_t{64} << 20;
+  constexpr double kCatTimes = 5;
+  std::printf("\n== A title file of %zu MiB of NUL bytes, by --print (%d runs) ==\n",
+              kNulBytes >> 20, runs);
+  std::filesystem::create_directories(directory);
+  WriteIfMissing(directory / "card.inf", "1\r\n", ' ', 0);
+  WriteIfMissing(directory / "card.ovv", "", '\0', kNulBytes, "Harbor Hall Open\r\n");
+  WriteIfMissing(directory / "cardra.001", "3\r\n1\r\nRating: ***\r\nHarbor Hall\r\n", ' ', 0);
+  const std::vector<std::string> print = {g_program, "--print", "all", "."};
+  const std::vector<std::string> cat = {"cat", "card.ovv"};
+  TimeCommand(directory, print);  // warms the file cache
+  std::vector<double> print_times, print_cpu, cat_times, cat_cpu;
+  for (int run = 0; run < runs; ++run) {
+    double cpu = 0;
+    print_times.push_back(TimeCommand(directory, print, &cpu));
+    print_cpu.push_back(cpu);
+    cat_times.push_back(TimeCommand(directory, cat, &cpu));
+    cat_cpu.push_back(cpu);
+  }
+  const double megabytes = static_cast<double>(kNulBytes) / 1e6;
+  const double print_ms = Median(print_times);
+  const double cat_ms = std::max(Median(cat_times), 1e-3);
+  std::printf("  --print %.1f ms (cpu %.1f ms), %.0f MB/s; cat %.1f ms (cpu %.1f ms), %.0f MB/s\n",
+              print_ms, Median(print_cpu), megabytes / (print_ms / 1e3), cat_ms, Median(cat_cpu),
+              megabytes / (cat_ms / 1e3));
+  Target(print_ms <= kCatTimes * cat_ms,
+         "a file of NULs read within 5x cat: " + Format("%.2fx", print_ms / cat_ms));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -658,6 +702,7 @@ int main(int argc, char** argv) {
   if (wanted("idle")) BenchIdle(collection, empty);
   if (wanted("long")) BenchLongLines(collection.parent_path() / "long-lines");
   if (wanted("many")) BenchManyLines(collection.parent_path() / "many-lines");
+  if (wanted("nul")) BenchNulFile(collection.parent_path() / "nul-title", runs);
 
   int missed = 0;
   for (const Outcome& outcome : g_outcomes) missed += outcome.met ? 0 : 1;

@@ -1,5 +1,8 @@
 #include "app/failure_diagnosis.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "app/printable_argument.h"
 
 std::string CardFilePath(std::string_view directory, std::string_view name) {
@@ -27,20 +30,39 @@ std::string LineEndAdvice(const CardFileShape& shape, std::string_view path) {
          " line ends are LF only, the first on line " + std::to_string(lf.first_line) + fix;
 }
 
+namespace {
+
+// What the system says of its error, such as "too many open files".
+std::string SystemErrorText(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// Why the read failed, with the fix when there is an obvious one; empty when there is
+// nothing to add to the message.
+std::string Cause(const CardFailure& failure, const CardFileShape& shape,
+                  std::string_view directory) {
+  // A file changed or a system call that failed tells the cause itself, whatever the file
+  // holds.
+  if (failure.file_changed) return "the file changed since it was first read";
+  if (failure.system_error != 0) return SystemErrorText(failure.system_error);
+  std::string advice = LineEndAdvice(shape, CardFilePath(directory, failure.file));
+  if (!advice.empty()) return advice;
+  if (failure.message == kFileNotFound) return "no file of that name, in any letter case";
+  if (failure.message == kPathFileAccessError) return "not a regular file that can be read";
+  if (failure.expected.empty()) return {};
+  if (failure.message == kInputPastEndOfFile) {
+    return "the file ends where " + failure.expected + " should be";
+  }
+  return "expected " + failure.expected;
+}
+
+}  // namespace
+
 std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
                             std::string_view directory) {
-  std::string cause = LineEndAdvice(shape, CardFilePath(directory, failure.file));
-  if (cause.empty()) {
-    if (failure.message == kFileNotFound) {
-      cause = "no file of that name, in any letter case";
-    } else if (failure.message == kPathFileAccessError) {
-      cause = "not a regular file that can be read";
-    } else if (failure.message == kInputPastEndOfFile && !failure.expected.empty()) {
-      cause = "the file ends where " + failure.expected + " should be";
-    } else if (!failure.expected.empty()) {
-      cause = "expected " + failure.expected;
-    }
-  }
+  const std::string cause = Cause(failure, shape, directory);
   std::string diagnosis = FileLinePrefix(directory, failure.file, failure.line);
   diagnosis += failure.message;
   if (!cause.empty()) diagnosis += " (" + cause + ")";

@@ -20,7 +20,9 @@ std::string FileLinePrefix(std::string_view directory, std::string_view name, st
 // "PATH:LINE: <message> (<cause; fix>)", such as
 // "card.ovv:4: Input past end of file (the file has LF line ends; card files need CR LF,
 // e.g. unix2dos card.ovv)". `shape` is what a raw pass over the failed file found; LF
-// line ends, the likely cause of most failures, come first.
+// line ends, the likely cause of most failures, come first, unless a system call failed:
+// then its error is the cause, as in "cardra.002: Path/File access error (too many open
+// files)".
 std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
                             std::string_view directory);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,23 @@ TEST(FailureDiagnosisTest, NamesThePlaceTheCauseAndTheFix) {
        {},
        ".",
        "card.inf: Path/File access error (not a regular file that can be read)"},
+      // A failed system call is the cause, even in a file with LF line ends.
+      {{kPathFileAccessError, {1, 0x11}, "cardra.002", 0, {}, EMFILE},
+       Shape(0, 3),
+       ".",
+       "cardra.002: Path/File access error (too many open files)"},
+      {{kPathFileAccessError, {1, 0x12}, "cardra.001", 7, {}, EIO},
+       Shape(9, 0),
+       ".",
+       "cardra.001:7: Path/File access error (input/output error)"},
+      {{kPathFileAccessError, {1, 0x13}, "cardra.003", 0, {}, 0, true},
+       Shape(0, 3),
+       ".",
+       "cardra.003: Path/File access error (the file changed since it was first read)"},
+      {{kOutOfMemory, {1, 0x53}, "card.ovv", 3, {}, ENOMEM},
+       Shape(9, 0),
+       ".",
+       "card.ovv:3: Out of memory (cannot allocate memory)"},
       {{kSubscriptOutOfRange, {1, 0x40}, "card.inf", 1, "a number of cards of 0 or more"},
        Shape(1, 0),
        ".",

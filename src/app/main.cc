@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,12 +173,23 @@ int main(int argc, char** argv) {
   }
   if (const auto error = CheckCardFolder(invocation.directory)) return RefuseUsage(*error);
 
+  // The reader reports memory that runs out as a read failure; anywhere else it ends the
+  // program with the same message, the terminal restored first.
   if (invocation.command == Command::kFullScreen) {
     OpenConsole();
-    RunMainSequence(invocation.directory);
+    try {
+      RunMainSequence(invocation.directory);
+    } catch (const std::bad_alloc&) {
+      EndProgram(kCardFileError, "starsift: Out of memory");
+    }
   }
   // A reader that goes away (| head) shows as EPIPE on a write rather than as a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  if (invocation.command == Command::kPrint) return Print(invocation);
-  return Check(invocation);
+  try {
+    if (invocation.command == Command::kPrint) return Print(invocation);
+    return Check(invocation);
+  } catch (const std::bad_alloc&) {
+    Complain("Out of memory");
+    return kCardFileError;
+  }
 }

@@ -1,6 +1,8 @@
 #include "data/card_database.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -11,6 +13,7 @@ namespace {
 constexpr FailureSite kNegativeCardCount{0x0001, 0x0040};
 constexpr FailureSite kNegativeLineCount{0x0001, 0x0041};
 constexpr FailureSite kCardTooLarge{0x0001, 0x0051};
+constexpr FailureSite kAllocationFailed{0x0001, 0x0054};
 
 // What one card's lines may take in memory. Each line is counted as a text of its own
 // would cost (its bookkeeping and the bytes beyond the 15 kept inline), so a file of
@@ -20,13 +23,6 @@ constexpr std::size_t kLineBookkeeping = 64;
 
 std::size_t LineCost(std::size_t length) {
   return kLineBookkeeping + (length > 15 ? length + 1 : 0);
-}
-
-// The number of the card-text file that holds the collection's last card: the files
-// worth reading ahead end there.
-std::int64_t LastFileNumber(float card_count) {
-  const std::int64_t last_card = FloorToWhole(static_cast<double>(card_count));
-  return last_card < 1 ? 1 : (last_card - 1) / kCardsPerFile + 1;
 }
 
 // Reads one title: from the block as it stands when the line needs nothing of the
@@ -55,9 +51,192 @@ std::optional<CardFailure> Expecting(std::optional<CardFailure> failure, std::st
   return failure;
 }
 
-CardFailure Expecting(CardFailure failure, std::string what) {
-  failure.expected = std::move(what);
-  return failure;
+// Runs a step that reads `file`: memory that runs out on the way is "Out of memory" at
+// the place the file is read.
+template <typename Step>
+std::optional<CardFailure> Guarded(const CardFile& file, Step step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    CardFailure failure{kOutOfMemory, kAllocationFailed, file.name, file.line_number, {}};
+    failure.system_error = ENOMEM;
+    return failure;
+  }
+}
+
+// Reads the card count from "card.inf", which is closed again before "card.ovv" opens.
+std::optional<CardFailure> ReadCardCount(CardDatabase& database, ReadProgress progress) {
+  auto opened = OpenCardFile(database.directory, "card.inf", progress);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  CardFile& file = std::get<CardFile>(opened);
+  if (auto failure = Guarded(file, [&] { return ReadNumberField(file, database.card_count); })) {
+    return Expecting(std::move(failure), "the number of cards");
+  }
+  if (RoundHalfEven(database.card_count) <= -1) {
+    return CardFailure{kSubscriptOutOfRange, kNegativeCardCount, "card.inf", 1,
+                       "a number of cards of 0 or more"};
+  }
+  return std::nullopt;
+}
+
+// Counts the titles of "card.ovv" now, so that a short title file fails before the first
+// card, and goes back to its start: they are read again with their cards. The count is
+// never used to size anything: a huge count over a short file fails with
+// "Input past end of file" once the file ends.
+std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress progress) {
+  auto opened = OpenCardFile(database.directory, "card.ovv", progress);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  database.titles = std::move(std::get<CardFile>(opened));
+  CardFile& file = database.titles;
+  // Plain titles are counted a block at a time, at most this many at once.
+  constexpr std::int64_t kTitlesAtOnce = 4096;
+  const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
+  Text title;
+  for (std::int64_t i = 1; i <= last_title;) {
+    database.title_views.clear();
+    std::size_t taken = 0;
+    auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
+      taken = TakeBlockLines(file,
+                             static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
+                             database.title_views);
+      if (taken > 0) return std::nullopt;
+      taken = 1;
+      return ReadTextLine(file, title);
+    });
+    if (failure) return Expecting(std::move(failure), "the title of " + CardPlace(i));
+    i += static_cast<std::int64_t>(taken);
+  }
+  database.title_views.clear();
+  return RewindCardFile(file);
+}
+
+// Keeps the identity of the card-text file just opened when it is opened for the first
+// time; a file opened again must be the one read then.
+std::optional<CardFailure> CheckFirstRead(CardDatabase& database) {
+  const CardFile& file = database.texts;
+  const auto index = static_cast<std::size_t>(database.file_number - 1);
+  if (index < database.text_identities.size()) {
+    return CheckSameFile(file, database.text_identities[index]);
+  }
+  return Guarded(file, [&]() -> std::optional<CardFailure> {
+    database.text_identities.push_back(file.identity);
+    return std::nullopt;
+  });
+}
+
+// Closes the card-text file done with and opens the next one, when card `c` is the
+// first card of the next file.
+std::optional<CardFailure> MoveToNextFileIfDue(CardDatabase& database, std::int64_t c) {
+  if (c <= database.last_card_of_file) return std::nullopt;
+  ++database.file_number;
+  database.last_card_of_file += kCardsPerFile;
+  const ReadProgress progress = database.texts.progress;
+  // Closed before the next one is opened: one card-text file open at a time.
+  database.texts = CardFile();
+  auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
+  if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
+  database.texts = std::move(std::get<CardFile>(texts));
+  return CheckFirstRead(database);
+}
+
+// Empties the card, keeping its storage, for card `c`.
+void StartCard(Card& card, std::int64_t c) {
+  card.number = c;
+  card.lines.clear();
+  card.text.clear();
+  card.copied.clear();
+  card.line_count = 0;
+}
+
+// Reads card c's line count, which must not round to -1 or less.
+std::optional<CardFailure> ReadLineCount(CardFile& file, std::int64_t c, float& line_count) {
+  const std::int64_t count_line = file.line_number;
+  if (auto failure = ReadNumberField(file, line_count)) {
+    return Expecting(std::move(failure), "the line count of " + CardPlace(c));
+  }
+  if (RoundHalfEven(line_count) <= -1) {
+    return CardFailure{kSubscriptOutOfRange, kNegativeLineCount, file.name, count_line,
+                       "a line count of 0 or more for " + CardPlace(c)};
+  }
+  return std::nullopt;
+}
+
+// What a card's lines cost, checked against the budget by a bound made from the bytes
+// taken, which needs no look at each line; near the budget the exact cost is counted.
+struct LineBudget {
+  std::size_t exact = 0;  // the exact cost of the lines before `measured`
+  std::size_t measured = 0;
+  std::size_t bound = 0;  // at least what the lines from `measured` on cost
+};
+
+bool OverBudget(LineBudget& budget, const std::vector<std::string_view>& lines) {
+  if (budget.exact + budget.bound <= kCardMemoryBudget) return false;
+  for (; budget.measured < lines.size(); ++budget.measured) {
+    budget.exact += LineCost(lines[budget.measured].size());
+  }
+  budget.bound = 0;
+  return budget.exact > kCardMemoryBudget;
+}
+
+// Copies the card's lines from `from` on, views into the block, into the card's text,
+// before the block is read on. Their views are made good once the card is read.
+void CopyBlockLines(Card& card, std::size_t from) {
+  card.copied.resize(card.lines.size(), false);
+  for (std::size_t k = from; k < card.lines.size(); ++k) {
+    card.text.append(card.lines[k]);
+    card.copied[k] = true;
+  }
+}
+
+// Reads the card's next line by the careful rules, onto the end of the card's text.
+std::optional<CardFailure> AppendCarefulLine(CardFile& file, std::int64_t c, Card& card) {
+  const std::size_t start = card.text.size();
+  const std::int64_t j = static_cast<std::int64_t>(card.lines.size()) + 1;
+  if (auto failure = AppendTextLine(file, card.text)) {
+    return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
+  }
+  card.lines.emplace_back(card.text.data() + start, card.text.size() - start);
+  card.copied.push_back(true);
+  return std::nullopt;
+}
+
+// Takes card c's `wanted` lines within the memory budget: runs of lines that need
+// nothing of the careful rules as views into the block, each other line by the careful
+// rules, copied.
+std::optional<CardFailure> TakeCardLines(CardFile& file, std::int64_t c, std::size_t wanted,
+                                         Card& card) {
+  std::vector<std::string_view>& lines = card.lines;
+  LineBudget budget;
+  std::size_t in_block_from = 0;  // the lines from here on are views into the block
+  while (lines.size() < wanted) {
+    const std::size_t position = file.position;
+    const std::size_t taken = TakeBlockLines(file, wanted - lines.size(), lines);
+    // Each line took its bytes and a CR LF; it costs at most its bookkeeping, its bytes
+    // and one more.
+    budget.bound += file.position - position + (kLineBookkeeping - 1) * taken;
+    if (OverBudget(budget, lines)) return TooLarge(file, c);
+    if (!card.copied.empty()) card.copied.resize(lines.size(), false);
+    if (lines.size() == wanted) break;
+    // The next line needs the careful rules, which may read the next block: the lines
+    // still in this block are copied out first.
+    CopyBlockLines(card, in_block_from);
+    if (auto failure = AppendCarefulLine(file, c, card)) return failure;
+    in_block_from = lines.size();
+    budget.bound += LineCost(lines.back().size());
+    if (OverBudget(budget, lines)) return TooLarge(file, c);
+  }
+  return std::nullopt;
+}
+
+// The copied lines stand in the card's text one after another, in order; their views
+// are made once the text has stopped moving.
+void PointCopiedLines(Card& card) {
+  std::size_t offset = 0;
+  for (std::size_t k = 0; k < card.copied.size(); ++k) {
+    if (!card.copied[k]) continue;
+    card.lines[k] = std::string_view(card.text.data() + offset, card.lines[k].size());
+    offset += card.lines[k].size();
+  }
 }
 
 }  // namespace
@@ -66,148 +245,33 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
                                                          ReadProgress progress) {
   CardDatabase database;
   database.directory = std::move(directory);
-
-  auto count_file = OpenCardFile(database.directory, "card.inf", progress);
-  if (auto* failure = std::get_if<CardFailure>(&count_file)) return std::move(*failure);
-  if (auto failure = ReadNumberField(std::get<CardFile>(count_file), database.card_count)) {
-    return Expecting(std::move(*failure), "the number of cards");
-  }
-  if (RoundHalfEven(database.card_count) <= -1) {
-    CardFailure failure{kSubscriptOutOfRange, kNegativeCardCount, "card.inf", 1,
-                        "a number of cards of 0 or more"};
-    return failure;
-  }
-
-  // The card-text files after the first are opened ahead while the titles are counted:
-  // new threads can take a while to get going. What opening them finds is only told
-  // when their cards are read.
-  database.ahead = StartReadAhead(database.directory, 2, LastFileNumber(database.card_count));
-
-  auto titles = OpenCardFile(database.directory, "card.ovv", progress);
-  if (auto* failure = std::get_if<CardFailure>(&titles)) return std::move(*failure);
-  database.titles = std::move(std::get<CardFile>(titles));
-  // The titles are counted now, so that a short title file fails before the first card,
-  // and read again with their cards. The count is never used to size anything: a huge
-  // count over a short file fails with "Input past end of file" once the file ends.
-  // Plain titles are counted a block at a time, at most this many at once.
-  constexpr std::int64_t kTitlesAtOnce = 4096;
-  const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
-  Text title;
-  for (std::int64_t i = 1; i <= last_title;) {
-    database.title_views.clear();
-    const std::size_t taken = TakeBlockLines(
-        database.titles, static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
-        database.title_views);
-    if (taken > 0) {
-      i += static_cast<std::int64_t>(taken);
-      continue;
-    }
-    if (auto failure = ReadTextLine(database.titles, title)) {
-      return Expecting(std::move(*failure), "the title of " + CardPlace(i));
-    }
-    ++i;
-  }
-  database.title_views.clear();
-  if (auto failure = RewindCardFile(database.titles)) return std::move(*failure);
-
+  if (auto failure = ReadCardCount(database, progress)) return std::move(*failure);
+  if (auto failure = CountTitles(database, progress)) return std::move(*failure);
   auto texts = OpenCardFile(database.directory, CardTextFileName(1), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
   database.texts = std::move(std::get<CardFile>(texts));
+  if (auto failure = CheckFirstRead(database)) return std::move(*failure);
   return database;
 }
 
 std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   const std::int64_t c = database.cards_read + 1;
-  if (c > database.last_card_of_file) {
-    ++database.file_number;
-    database.last_card_of_file += kCardsPerFile;
-    const ReadProgress progress = database.texts.progress;
-    CloseInBackground(database.ahead, std::exchange(database.texts, CardFile()));
-    auto texts =
-        TakeCardTextFile(database.ahead, database.directory, database.file_number, progress);
-    if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
-    database.texts = std::move(std::get<CardFile>(texts));
-    // After a seek, reading ahead starts again here.
-    if (database.read_ahead_again) {
-      database.read_ahead_again = false;
-      database.ahead = StartReadAhead(database.directory, database.file_number + 1,
-                                      LastFileNumber(database.card_count));
-    }
-  }
+  if (auto failure = MoveToNextFileIfDue(database, c)) return failure;
   database.cards_read = c;
-  card.number = c;
-  card.lines.clear();
-  card.text.clear();
-  card.copied.clear();
-  card.line_count = 0;
-  if (auto failure = ReadTitle(database, card.title)) {
+  StartCard(card, c);
+  if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, card.title); })) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
   }
-
   CardFile& file = database.texts;
-  const std::int64_t count_line = file.line_number;
-  if (auto failure = ReadNumberField(file, card.line_count)) {
-    return Expecting(std::move(failure), "the line count of " + CardPlace(c));
-  }
-  if (RoundHalfEven(card.line_count) <= -1) {
-    return CardFailure{kSubscriptOutOfRange, kNegativeLineCount, file.name, count_line,
-                       "a line count of 0 or more for " + CardPlace(c)};
+  if (auto failure = Guarded(file, [&] { return ReadLineCount(file, c, card.line_count); })) {
+    return failure;
   }
   const auto wanted = static_cast<std::size_t>(
       std::max<std::int64_t>(0, FloorToWhole(static_cast<double>(card.line_count))));
-  std::vector<std::string_view>& lines = card.lines;
-  // What the lines cost is checked against the budget by a bound made from the bytes
-  // taken, which needs no look at each line; near the budget the exact cost is counted.
-  std::size_t exact = 0;  // the exact cost of the lines before `measured`
-  std::size_t measured = 0;
-  std::size_t bound = 0;  // at least what the lines from `measured` on cost
-  const auto over_budget = [&] {
-    if (exact + bound <= kCardMemoryBudget) return false;
-    for (; measured < lines.size(); ++measured) exact += LineCost(lines[measured].size());
-    bound = 0;
-    return exact > kCardMemoryBudget;
-  };
-  std::size_t in_block_from = 0;  // the lines from here on are views into the block
-  bool any_copied = false;
-  while (lines.size() < wanted) {
-    const std::size_t first = lines.size();
-    const std::size_t position = file.position;
-    const std::size_t taken = TakeBlockLines(file, wanted - first, lines);
-    // Each line took its bytes and a CR LF; it costs at most its bookkeeping, its bytes
-    // and one more.
-    bound += file.position - position + (kLineBookkeeping - 1) * taken;
-    if (over_budget()) return TooLarge(file, c);
-    if (any_copied) card.copied.resize(lines.size(), false);
-    if (lines.size() == wanted) break;
-    // The next line needs the careful rules, which may read the next block: the lines
-    // still in this block are copied out first. Their views are made good at the end.
-    if (!any_copied) card.copied.assign(lines.size(), false);
-    any_copied = true;
-    for (std::size_t k = in_block_from; k < lines.size(); ++k) {
-      card.text.append(lines[k]);
-      card.copied[k] = true;
-    }
-    const std::size_t start = card.text.size();
-    const std::int64_t j = static_cast<std::int64_t>(lines.size()) + 1;
-    if (auto failure = AppendTextLine(file, card.text)) {
-      return Expecting(std::move(failure), "line " + std::to_string(j) + " of " + CardPlace(c));
-    }
-    lines.emplace_back(card.text.data() + start, card.text.size() - start);
-    card.copied.push_back(true);
-    in_block_from = lines.size();
-    bound += LineCost(card.text.size() - start);
-    if (over_budget()) return TooLarge(file, c);
+  if (auto failure = Guarded(file, [&] { return TakeCardLines(file, c, wanted, card); })) {
+    return failure;
   }
-  // The copied lines stand in `text` one after another, in order; their views are made
-  // once the text has stopped moving.
-  if (any_copied) {
-    std::size_t offset = 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (!card.copied[k]) continue;
-      lines[k] = std::string_view(card.text.data() + offset, lines[k].size());
-      offset += lines[k].size();
-    }
-  }
+  PointCopiedLines(card);
   return std::nullopt;
 }
 
@@ -236,8 +300,5 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   database.cards_read = spot.cards_read;
   database.file_number = spot.file_number;
   database.last_card_of_file = spot.last_card_of_file;
-  // Reading ahead starts again at the next file.
-  database.ahead = CardFileReadAhead();
-  database.read_ahead_again = true;
   return std::nullopt;
 }

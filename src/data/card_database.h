@@ -12,7 +12,6 @@
 #include "common/text.h"
 #include "data/card_failure.h"
 #include "data/card_file.h"
-#include "data/card_file_read_ahead.h"
 #include "data/card_text_file_name.h"
 
 constexpr int kCardsPerFile = 30;
@@ -27,8 +26,9 @@ struct CardDatabase {
   std::int64_t file_number = 1;
   std::int64_t last_card_of_file = kCardsPerFile;
   std::int64_t cards_read = 0;
-  CardFileReadAhead ahead;                    // the card-text files after `texts`, opened ahead
-  bool read_ahead_again = false;              // after a seek: from the next file on
+  // What each card-text file was when it was first opened, by file number from 1: one
+  // read again after a seek must be the same file, unchanged.
+  std::vector<FileIdentity> text_identities;
   std::vector<std::string_view> title_views;  // room for the titles taken from a block
 };
 
@@ -65,7 +65,8 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
 
 // Loads the next card into `card` (card 1 first; card 31 is the first of "cardra.002").
 // A line count that rounds to -1 or less fails with "Subscript out of range"; lines that
-// would take more than 16 MiB of memory, with "Out of memory".
+// would take more than 16 MiB of memory, or memory that runs out while the card is read,
+// with "Out of memory".
 std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card);
 
 // Whether the collection has a card after those read.
@@ -74,6 +75,7 @@ bool HasNextCard(const CardDatabase& database);
 // The reader's position, to come back to with SeekCardDatabase.
 CardDatabaseSpot TellCardDatabase(const CardDatabase& database);
 
-// Back to a position told before. The files are read again: a card-text file that has
-// gone fails with "File not found", one that has changed with "Path/File access error".
+// Back to a position told before. The files are read again, each card-text file opened
+// again when its first card is due: one that has gone fails with "File not found", one
+// that has changed since it was first read with "Path/File access error".
 std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDatabaseSpot& spot);

@@ -1,5 +1,10 @@
 #include "data/card_database.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +13,7 @@
 #include <vector>
 
 #include "data/card_test_support.h"
+#include "data/scripted_system_calls.h"
 
 namespace {
 
@@ -53,6 +59,32 @@ std::vector<std::string> ReadAll(const std::string& directory) {
     titles.push_back(card.title);
   }
   return cards;
+}
+
+// A whole collection as read in order: each card as its title, ":" and its lines joined
+// by "|", and the failure that ended the reading, if one did.
+struct Reading {
+  std::vector<std::string> cards;
+  std::optional<CardFailure> failure;
+};
+
+Reading ReadCollection(const std::string& directory) {
+  Reading reading;
+  auto opened = OpenCardDatabase(directory);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) {
+    reading.failure = std::move(*failure);
+    return reading;
+  }
+  CardDatabase& database = std::get<CardDatabase>(opened);
+  Card card;
+  while (HasNextCard(database)) {
+    reading.failure = LoadNextCard(database, card);
+    if (reading.failure) break;
+    std::string text = card.title + ":";
+    for (std::string_view line : card.lines) text += std::string(line) + "|";
+    reading.cards.push_back(text);
+  }
+  return reading;
 }
 
 TEST_F(CardDatabaseTest, NoCardsStillOpensTitlesAndFirstCardFile) {
@@ -164,7 +196,7 @@ TEST_F(CardDatabaseTest, MissingFilesAreReportedInOrder) {
   EXPECT_EQ(cards.back(), "fatal: File not found");
 }
 
-TEST_F(CardDatabaseTest, FilesOpenedAheadFailOnlyWhenTheirCardsAreRead) {
+TEST_F(CardDatabaseTest, ALaterFileFailsOnlyWhenItsFirstCardIsRead) {
   // Four files' worth of cards: the third is a folder, the fourth is missing.
   WriteFile("card.inf", "100\r\n");
   WriteFile("card.ovv", Titles(100));
@@ -248,6 +280,128 @@ TEST_F(CardDatabaseTest, FailuresNameTheFileTheLineAndWhatWasExpected) {
     EXPECT_EQ(failure->line, c.line);
     EXPECT_EQ(failure->expected, c.expected);
   }
+}
+
+TEST_F(CardDatabaseTest, FilesReadAgainAfterASeekMustBeTheFilesFirstRead) {
+  const struct {
+    const char* name;
+    void (*change)(const CardDatabaseTest& test);
+    std::string message;  // empty: the cards read again as before
+  } cases[] = {
+      {"unchanged", [](const CardDatabaseTest&) {}, ""},
+      {"another file in its place",
+       [](const CardDatabaseTest& test) {
+         test.WriteFile("fresh", CardText(61, 65));
+         std::filesystem::rename(test.Path("fresh"), test.Path("cardra.003"));
+       },
+       "Path/File access error"},
+      {"rewritten longer",
+       [](const CardDatabaseTest& test) {
+         test.WriteFile("cardra.003", CardText(61, 65) + "more");
+       },
+       "Path/File access error"},
+      {"touched",
+       [](const CardDatabaseTest& test) {
+         const auto path = test.Path("cardra.003");
+         std::filesystem::last_write_time(
+             path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+       },
+       "Path/File access error"},
+      {"removed",
+       [](const CardDatabaseTest& test) { std::filesystem::remove(test.Path("cardra.003")); },
+       "File not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("card.inf", "65\r\n");
+    WriteFile("card.ovv", Titles(65));
+    WriteFile("cardra.001", CardText(1, 30));
+    WriteFile("cardra.002", CardText(31, 60));
+    WriteFile("cardra.003", CardText(61, 65));
+    auto opened = OpenCardDatabase(Directory());
+    ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+    CardDatabase& database = std::get<CardDatabase>(opened);
+    Card card;
+    for (int k = 1; k <= 20; ++k) ASSERT_FALSE(LoadNextCard(database, card));
+    const CardDatabaseSpot spot = TellCardDatabase(database);
+    while (HasNextCard(database)) ASSERT_FALSE(LoadNextCard(database, card));
+
+    // Back at card 21 after cardra.003 changed: files 1 and 2 are as they were.
+    c.change(*this);
+    ASSERT_FALSE(SeekCardDatabase(database, spot));
+    std::optional<CardFailure> failure;
+    std::int64_t loaded = 20;
+    while (!failure && HasNextCard(database)) {
+      failure = LoadNextCard(database, card);
+      if (!failure) ++loaded;
+    }
+    if (c.message.empty()) {
+      EXPECT_FALSE(failure);
+      EXPECT_EQ(card.lines, std::vector<std::string_view>{"card 65"});
+      continue;
+    }
+    if (!failure) {
+      ADD_FAILURE() << "read again without a failure";
+      continue;
+    }
+    EXPECT_EQ(loaded, 60);
+    EXPECT_EQ(failure->message, c.message);
+    EXPECT_EQ(failure->file, "cardra.003");
+    EXPECT_EQ(failure->file_changed, c.message == kPathFileAccessError);
+  }
+}
+
+// The card file that system call `call` of the last reading was made on: a call on the
+// folder looked in it for the name the call before asked for.
+std::string FileOfCall(const std::string& directory, std::int64_t call) {
+  std::string path = FailedCallPath();
+  if (path == directory) path = OpenedPath(call - 1);
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+TEST_F(CardDatabaseTest, EverySystemCallThatFailsEndsTheReadingAtItsFile) {
+  // Three card-text files, the second written in capitals so that it is looked for in
+  // the folder; the first card's lines take more than one block, and a NUL in card 40
+  // is read by the careful rules.
+  std::string first = "4000\r\n";
+  for (int j = 1; j <= 4000; ++j)
+    first += "Aldo Vance vs. Pim Kestrel, line " + std::to_string(j) + "\r\n";
+  WriteFile("card.inf", "65\r\n");
+  WriteFile("card.ovv", Titles(65));
+  WriteFile("cardra.001", first + CardText(2, 30));
+  WriteFile("CARDRA.002", CardText(31, 39) + std::string("1\r\nx\0y\r\n", 8) + CardText(41, 60));
+  WriteFile("cardra.003", CardText(61, 65));
+
+  ScriptSystemCallFailure(0, 0);
+  const Reading whole = ReadCollection(Directory());
+  ASSERT_FALSE(whole.failure) << whole.failure->message;
+  ASSERT_EQ(whole.cards.size(), 65u);
+  const std::int64_t calls = SystemCallsMade();
+  ASSERT_GE(calls, 12);
+  for (std::int64_t call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    // Interrupted by a signal, the call is made again.
+    ScriptSystemCallFailure(call, EINTR);
+    const Reading interrupted = ReadCollection(Directory());
+    EXPECT_FALSE(interrupted.failure);
+    EXPECT_EQ(interrupted.cards, whole.cards);
+    for (const int error : {EIO, ENOMEM, EMFILE, ENFILE}) {
+      SCOPED_TRACE(std::strerror(error));
+      ScriptSystemCallFailure(call, error);
+      const Reading failed = ReadCollection(Directory());
+      ASSERT_TRUE(failed.failure);
+      EXPECT_EQ(failed.failure->message, error == ENOMEM ? kOutOfMemory : kPathFileAccessError);
+      EXPECT_EQ(failed.failure->system_error, error);
+      EXPECT_EQ(failed.failure->file, FileOfCall(Directory(), call));
+      // What was read before the failure is the start of the collection, exactly.
+      ASSERT_LE(failed.cards.size(), whole.cards.size());
+      EXPECT_TRUE(std::equal(failed.cards.begin(), failed.cards.end(), whole.cards.begin()));
+    }
+  }
+  ScriptSystemCallFailure(0, 0);
 }
 
 }  // namespace

@@ -25,4 +25,8 @@ struct CardFailure {
   std::string file;       // the file's name as it was asked for, such as "cardra.002"
   std::int64_t line = 0;  // the line being read, counted from 1; 0 before any read
   std::string expected;   // what the file should have held there, such as "line 3 of card 31"
+  // The errno of the system call that failed on the file (ENOMEM when memory ran out
+  // while it was read), or 0 when the file itself is at fault.
+  int system_error = 0;
+  bool file_changed = false;  // the file read again is not the one first read by that name
 };

@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "common/numeric_value.h"
 #include "common/rounding.h"
+#include "data/system_calls.h"
 
 namespace {
 
@@ -28,11 +32,47 @@ constexpr unsigned char kLf = 10;
 constexpr FailureSite kOpenNotFound{0x0001, 0x0010};
 constexpr FailureSite kOpenAccess{0x0001, 0x0011};
 constexpr FailureSite kReadAccess{0x0001, 0x0012};
+constexpr FailureSite kFileChanged{0x0001, 0x0013};
 constexpr FailureSite kLinePastEnd{0x0001, 0x0020};
 constexpr FailureSite kNumberPastEnd{0x0001, 0x0030};
+constexpr FailureSite kOpenOutOfMemory{0x0001, 0x0052};
+constexpr FailureSite kReadOutOfMemory{0x0001, 0x0053};
 
 CardFailure Failure(const CardFile& file, std::string_view message, FailureSite site) {
   return CardFailure{message, site, file.name, file.line_number, {}};
+}
+
+// A system call on the file that failed with `error`: with no memory left,
+// "Out of memory", otherwise "Path/File access error".
+CardFailure SystemFailure(const CardFile& file, int error, FailureSite access_site,
+                          FailureSite memory_site) {
+  CardFailure failure = error == ENOMEM ? Failure(file, kOutOfMemory, memory_site)
+                                        : Failure(file, kPathFileAccessError, access_site);
+  failure.system_error = error;
+  return failure;
+}
+
+CardFailure OpenFailure(const CardFile& file, int error) {
+  return SystemFailure(file, error, kOpenAccess, kOpenOutOfMemory);
+}
+
+// The failure of the read that ended the file early.
+CardFailure ReadFailure(const CardFile& file) {
+  return SystemFailure(file, file.read_error, kReadAccess, kReadOutOfMemory);
+}
+
+// The end of the file before a line or a number field: the failed read that ended it
+// early, if one did, otherwise "Input past end of file".
+CardFailure PastEndFailure(const CardFile& file, FailureSite past_end_site) {
+  if (file.read_error != 0) return ReadFailure(file);
+  return Failure(file, kInputPastEndOfFile, past_end_site);
+}
+
+// Ends the file where it stands, after a failed read or allocation.
+void EndWithError(CardFile& file, int error) {
+  file.read_error = error;
+  file.ended = true;
+  file.position = file.length = 0;
 }
 
 // The buffer a file's next read needs. A file smaller than a block is read whole into a
@@ -49,25 +89,28 @@ std::size_t BufferSizeFor(const CardFile& file) {
 
 // Reads the next block. False at the end of the file; a read error is marked in the file.
 bool Refill(CardFile& file) {
-  if (file.ended || file.descriptor < 0) return false;
-  // The index is of the block that goes, even when no other comes.
-  file.line_ends.clear();
-  file.next_line_end = 0;
+  if (file.ended || !file.descriptor.IsOpen()) return false;
   const std::size_t wanted = BufferSizeFor(file);
   file.block_offset += static_cast<std::int64_t>(file.length);
   if (!file.buffer || file.capacity < wanted) {
-    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(wanted);
+    file.buffer.reset();
+    file.capacity = 0;
+    // Memory that runs out here ends the file as a failed read does.
+    file.buffer.reset(new (std::nothrow) unsigned char[wanted]);
+    if (!file.buffer) {
+      EndWithError(file, ENOMEM);
+      return false;
+    }
     file.capacity = wanted;
   }
   ssize_t count;
   do {
-    count = read(file.descriptor, file.buffer.get(), file.capacity);
+    count = ReadFile(file.descriptor.Get(), file.buffer.get(), file.capacity);
   } while (count < 0 && errno == EINTR);
+  const int error = count < 0 ? errno : 0;
   if (file.progress != nullptr) file.progress();
   if (count <= 0) {
-    file.read_failed = count < 0;
-    file.ended = true;
-    file.position = file.length = 0;
+    EndWithError(file, error);
     return false;
   }
   file.position = 0;
@@ -179,19 +222,290 @@ bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept) {
   return true;
 }
 
-// The entry of `directory` whose name equals `name` but for letter case.
-std::string FindIgnoringCase(const std::string& directory, const std::string& name) {
-  std::string found;
-  DIR* folder = opendir(directory.c_str());
-  if (folder == nullptr) return found;
-  while (dirent* entry = readdir(folder)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      break;
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 `bytes` equals `value`, shifted to the `k`th 16 of 64.
+inline std::uint64_t EqualBits(__m128i bytes, unsigned char value, int k) {
+  const __m128i equal = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)));
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(equal))} << (16 * k);
+}
+#endif
+
+// How many bytes from `at` before `end` are NULs, counted in whole chunks of 64: long
+// runs of NULs are passed over at the speed of memory.
+inline std::size_t NulChunks(const unsigned char* at, const unsigned char* end) {
+  const unsigned char* p = at;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 64) {
+    const auto load = [p](int k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    };
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) break;
+    p += 64;
+  }
+#endif
+  return static_cast<std::size_t>(p - at);
+}
+
+// The bytes of a chunk that the careful line rule looks at: bit i of each mask for byte i
+// of the (up to) 64 bytes from the chunk's start.
+struct TextBytes {
+  std::uint64_t nul = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t ctrl_z = 0;
+  std::size_t size = 0;  // 64, or fewer at the end of the block
+};
+
+inline TextBytes ClassifyText(const unsigned char* at, const unsigned char* end) {
+  TextBytes bytes;
+  bytes.size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, 64));
+#if defined(__SSE2__)
+  if (bytes.size == 64) {
+    std::uint64_t cr;
+    if (LowBytes(at, cr) == 0) return bytes;  // plain text throughout
+    for (int k = 0; k < 4; ++k) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+      bytes.nul |= EqualBits(chunk, 0, k);
+      bytes.lf |= EqualBits(chunk, kLf, k);
+      bytes.ctrl_z |= EqualBits(chunk, kCtrlZ, k);
+    }
+    bytes.cr = cr;
+    return bytes;
+  }
+#endif
+  for (std::size_t i = 0; i < bytes.size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == 0) bytes.nul |= bit;
+    if (at[i] == kLf) bytes.lf |= bit;
+    if (at[i] == kCr) bytes.cr |= bit;
+    if (at[i] == kCtrlZ) bytes.ctrl_z |= bit;
+  }
+  return bytes;
+}
+
+// The bytes of a chunk that the number rule looks at, as TextBytes; `ends` holds the
+// commas, blanks and Ctrl-Zs, which end a field wherever they stand.
+struct FieldBytes {
+  std::uint64_t lf = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t ends = 0;
+  std::size_t size = 0;
+};
+
+inline FieldBytes ClassifyField(const unsigned char* at, const unsigned char* end) {
+  FieldBytes bytes;
+  bytes.size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, 64));
+#if defined(__SSE2__)
+  if (bytes.size == 64) {
+    for (int k = 0; k < 4; ++k) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+      bytes.lf |= EqualBits(chunk, kLf, k);
+      bytes.cr |= EqualBits(chunk, kCr, k);
+      bytes.ends |=
+          EqualBits(chunk, ',', k) | EqualBits(chunk, ' ', k) | EqualBits(chunk, kCtrlZ, k);
+    }
+    return bytes;
+  }
+#endif
+  for (std::size_t i = 0; i < bytes.size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == kLf) bytes.lf |= bit;
+    if (at[i] == kCr) bytes.cr |= bit;
+    if (at[i] == ',' || at[i] == ' ' || at[i] == kCtrlZ) bytes.ends |= bit;
+  }
+  return bytes;
+}
+
+// Bit i set when byte i of the (up to) 64 from `at` before `end` is not a blank; `size`
+// is how many bytes were looked at.
+inline std::uint64_t NonBlanks(const unsigned char* at, const unsigned char* end,
+                               std::size_t& size) {
+  size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, 64));
+  std::uint64_t blanks = 0;
+#if defined(__SSE2__)
+  if (size == 64) {
+    for (int k = 0; k < 4; ++k) {
+      blanks |= EqualBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k)), ' ', k);
+    }
+    return ~blanks;
+  }
+#endif
+  for (std::size_t i = 0; i < size; ++i) {
+    if (at[i] == ' ') blanks |= std::uint64_t{1} << i;
+  }
+  return ~blanks & ((std::uint64_t{1} << size) - 1);
+}
+
+// The bits below bit `count` (at most 64).
+inline std::uint64_t BitsBelow(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// Whether the byte of `mask` that is the highest set bit of `bytes` is set (false when
+// `bytes` is empty).
+inline bool LastIsIn(std::uint64_t bytes, std::uint64_t mask) {
+  return bytes != 0 && ((mask >> (63 - std::countl_zero(bytes))) & 1) != 0;
+}
+
+// Counts the physical line ends among the `count` bytes of the chunk passed, and notes
+// whether the last of them is a CR: CR, LF and CR LF line ends alike, as CountLineEnd.
+inline void CountLineEnds(CardFile& file, std::uint64_t cr, std::uint64_t lf, std::size_t count) {
+  if (count == 0) return;
+  const std::uint64_t passed = BitsBelow(count);
+  const std::uint64_t after_cr = (cr << 1) | (file.after_cr ? 1 : 0);
+  file.line_number += std::popcount(cr & passed) + std::popcount(lf & passed & ~after_cr);
+  file.after_cr = ((cr >> (count - 1)) & 1) != 0;
+}
+
+// Appends the `count` bytes from `at` to the text but for the NULs among them (bits of
+// `nuls`), as far as the line has room (`kept` bytes of it are in the text already).
+inline void KeepWithoutNuls(Text& text, std::size_t& kept, const unsigned char* at,
+                            std::size_t count, std::uint64_t nuls) {
+  std::size_t from = 0;
+  while (from < count && kept < kMaxTextLength) {
+    const std::uint64_t ahead = nuls >> from;
+    if ((ahead & 1) != 0) {
+      from += static_cast<std::size_t>(std::countr_one(ahead));
+      continue;
+    }
+    const std::size_t piece =
+        std::min(count - from, static_cast<std::size_t>(std::countr_zero(ahead)));
+    const std::size_t taken = std::min(piece, kMaxTextLength - kept);
+    text.append(reinterpret_cast<const char*>(at + from), taken);
+    kept += taken;
+    from += piece;
+  }
+}
+
+// Takes the bytes of a text line from the read position on, in runs, up to the CR that
+// ends the line, a Ctrl-Z or the end of the block, whichever comes first: NULs are
+// dropped, every other byte is kept as far as the line has room (`kept` bytes of it are
+// in the text already), and `after_lf` tells whether the last byte not dropped was an
+// LF, after which a CR is text.
+void TakeTextRun(CardFile& file, Text& text, std::size_t& kept, bool& after_lf) {
+  const unsigned char* const buffer = file.buffer.get();
+  while (file.position < file.length) {
+    if (const std::size_t nuls = NulChunks(buffer + file.position, buffer + file.length)) {
+      file.position += nuls;
+      file.after_cr = false;
+      continue;
+    }
+    const unsigned char* const at = buffer + file.position;
+    const TextBytes bytes = ClassifyText(at, buffer + file.length);
+    const std::uint64_t chunk = BitsBelow(bytes.size);
+    if (bytes.nul == chunk) {  // NULs throughout, all dropped
+      file.position += bytes.size;
+      file.after_cr = false;
+      continue;
+    }
+    const std::uint64_t text_bytes = ~bytes.nul & chunk;
+    // The first byte that ends the run: a Ctrl-Z, or a CR whose last byte before it, NULs
+    // passed over, is not an LF.
+    std::size_t stop = bytes.size;
+    for (std::uint64_t ends = bytes.ctrl_z | bytes.cr; ends != 0; ends &= ends - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(ends));
+      const std::uint64_t before = text_bytes & BitsBelow(i);
+      const bool text_cr =
+          ((bytes.cr >> i) & 1) != 0 && (before != 0 ? LastIsIn(before, bytes.lf) : after_lf);
+      if (!text_cr) {
+        stop = i;
+        break;
+      }
+    }
+    const std::uint64_t passed = BitsBelow(stop);
+    KeepWithoutNuls(text, kept, at, stop, bytes.nul & passed);
+    if ((text_bytes & passed) != 0) after_lf = LastIsIn(text_bytes & passed, bytes.lf);
+    CountLineEnds(file, bytes.cr, bytes.lf, stop);
+    file.position += stop;
+    if (stop < bytes.size) return;
+  }
+}
+
+// Takes the bytes of a number field from the read position on, in runs, up to a comma, a
+// blank, a CR that does not come right after an LF, a Ctrl-Z or the end of the block,
+// whichever comes first; they are kept as far as the field has room. `after_lf` tells
+// whether the byte before the read position is an LF.
+void TakeFieldRun(CardFile& file, Text& field, bool& after_lf) {
+  const unsigned char* const buffer = file.buffer.get();
+  while (file.position < file.length) {
+    const unsigned char* const at = buffer + file.position;
+    const FieldBytes bytes = ClassifyField(at, buffer + file.length);
+    const std::uint64_t after_an_lf = (bytes.lf << 1) | (after_lf ? 1 : 0);
+    const std::uint64_t ends = (bytes.ends | (bytes.cr & ~after_an_lf)) & BitsBelow(bytes.size);
+    const std::size_t stop =
+        ends == 0 ? bytes.size : static_cast<std::size_t>(std::countr_zero(ends));
+    const std::size_t room = kMaxTextLength - std::min(field.size(), kMaxTextLength);
+    field.append(reinterpret_cast<const char*>(at), std::min(stop, room));
+    if (stop > 0) after_lf = ((bytes.lf >> (stop - 1)) & 1) != 0;
+    CountLineEnds(file, bytes.cr, bytes.lf, stop);
+    file.position += stop;
+    if (stop < bytes.size) return;
+  }
+}
+
+// Passes over the blanks at the read position, in runs, across blocks.
+void SkipBlanks(CardFile& file) {
+  while (PeekByte(file) == ' ') {
+    const unsigned char* const buffer = file.buffer.get();
+    while (file.position < file.length) {
+      std::size_t size;
+      const std::uint64_t others = NonBlanks(buffer + file.position, buffer + file.length, size);
+      const std::size_t stop =
+          others == 0 ? size : static_cast<std::size_t>(std::countr_zero(others));
+      file.position += stop;
+      if (stop > 0) file.after_cr = false;
+      if (stop < size) return;
     }
   }
-  closedir(folder);
-  return found;
+}
+
+// Opens the path, again whenever a signal interrupts the open: a descriptor, or -1 with
+// errno set.
+int OpenRetrying(const std::string& path, int flags) {
+  int descriptor;
+  do {
+    descriptor = OpenFile(path.c_str(), flags | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// What looking for a name in any letter case found: the entry (empty when there is
+// none), or the error of a system call that stopped the look.
+struct CaseBlindSearch {
+  std::string found;
+  int error = 0;
+};
+
+// The entry of `directory` whose name equals `name` but for letter case.
+CaseBlindSearch FindIgnoringCase(const std::string& directory, const std::string& name) {
+  CaseBlindSearch search;
+  const int descriptor = OpenRetrying(directory.empty() ? "." : directory, O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) {
+    // A folder that cannot be listed shows no other spelling of the name.
+    if (errno != EACCES && errno != ENOENT && errno != ENOTDIR) search.error = errno;
+    return search;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
+  if (!folder) {
+    search.error = errno;
+    close(descriptor);
+    return search;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(folder.get());
+    if (entry == nullptr) {
+      search.error = errno;
+      return search;
+    }
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      search.found = entry->d_name;
+      return search;
+    }
+  }
 }
 
 FileIdentity IdentityOf(const struct stat& status) {
@@ -205,61 +519,34 @@ FileIdentity IdentityOf(const struct stat& status) {
 int OpenWithoutBlocking(const std::string& directory, const std::string& name) {
   const std::string path = directory.empty() || directory == "." ? name : directory + "/" + name;
   // Without O_NONBLOCK a FIFO with no writer would hang the open for ever.
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return OpenRetrying(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
 }
 
-}  // namespace
-
-CardFile::CardFile(CardFile&& other) noexcept {
-  *this = std::move(other);
-}
-
-CardFile& CardFile::operator=(CardFile&& other) noexcept {
-  if (this == &other) return *this;
-  if (descriptor >= 0) close(descriptor);
-  descriptor = std::exchange(other.descriptor, -1);
-  name = std::move(other.name);
-  line_number = other.line_number;
-  progress = other.progress;
-  ended = std::exchange(other.ended, true);
-  after_cr = other.after_cr;
-  read_failed = other.read_failed;
-  block_offset = other.block_offset;
-  identity = other.identity;
-  position = std::exchange(other.position, 0);
-  length = std::exchange(other.length, 0);
-  buffer = std::move(other.buffer);
-  capacity = std::exchange(other.capacity, 0);
-  line_ends = std::move(other.line_ends);
-  next_line_end = std::exchange(other.next_line_end, 0);
-  return *this;
-}
-
-CardFile::~CardFile() {
-  if (descriptor >= 0) close(descriptor);
-}
-
-std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
-                                                 const std::string& name, ReadProgress progress) {
+std::variant<CardFile, CardFailure> OpenOrFail(const std::string& directory,
+                                               const std::string& name, ReadProgress progress) {
   CardFile file;
   file.name = name;
   file.line_number = 0;
   int descriptor = OpenWithoutBlocking(directory, name);
-  if (descriptor < 0 && errno == ENOENT) {
-    const std::string other = FindIgnoringCase(directory, name);
-    if (!other.empty()) descriptor = OpenWithoutBlocking(directory, other);
+  int error = descriptor < 0 ? errno : 0;
+  if (error == ENOENT) {
+    const CaseBlindSearch other = FindIgnoringCase(directory, name);
+    if (other.error != 0) return OpenFailure(file, other.error);
+    if (!other.found.empty()) {
+      descriptor = OpenWithoutBlocking(directory, other.found);
+      error = descriptor < 0 ? errno : 0;
+    }
     // A name that leads nowhere, such as a dangling link, is a file that is not there.
-    if (descriptor < 0 && (other.empty() || errno == ENOENT)) {
+    if (descriptor < 0 && (other.found.empty() || error == ENOENT)) {
       return Failure(file, kFileNotFound, kOpenNotFound);
     }
   }
-  if (descriptor < 0) return Failure(file, kPathFileAccessError, kOpenAccess);
-  file.descriptor = descriptor;
+  if (descriptor < 0) return OpenFailure(file, error);
+  file.descriptor = FileDescriptor(descriptor);
   struct stat status {};
+  if (fstat(descriptor, &status) != 0) return OpenFailure(file, errno);
   // Only regular files: a directory cannot be read, and a FIFO or a device could never end.
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return Failure(file, kPathFileAccessError, kOpenAccess);
-  }
+  if (!S_ISREG(status.st_mode)) return Failure(file, kPathFileAccessError, kOpenAccess);
   file.identity = IdentityOf(status);
   file.progress = progress;
   file.line_number = 1;
@@ -267,8 +554,17 @@ std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
   return file;
 }
 
-void ReadBlockNow(CardFile& file) {
-  if (file.position == file.length) Refill(file);
+}  // namespace
+
+std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
+                                                 const std::string& name, ReadProgress progress) {
+  try {
+    return OpenOrFail(directory, name, progress);
+  } catch (const std::bad_alloc&) {
+    CardFailure failure{kOutOfMemory, kOpenOutOfMemory, name, 0, {}};
+    failure.system_error = ENOMEM;
+    return failure;
+  }
 }
 
 std::optional<CardFailure> RewindCardFile(CardFile& file) {
@@ -282,28 +578,34 @@ FileSpot TellCardFile(const CardFile& file) {
                   file.after_cr, file.ended, file.identity};
 }
 
-std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
+std::optional<CardFailure> CheckSameFile(const CardFile& file, const FileIdentity& identity) {
   struct stat status {};
-  if (fstat(file.descriptor, &status) != 0 || !(IdentityOf(status) == spot.identity) ||
-      lseek(file.descriptor, spot.offset, SEEK_SET) != spot.offset) {
-    return Failure(file, kPathFileAccessError, kReadAccess);
+  if (fstat(file.descriptor.Get(), &status) != 0) {
+    return SystemFailure(file, errno, kReadAccess, kReadOutOfMemory);
+  }
+  if (IdentityOf(status) == identity) return std::nullopt;
+  CardFailure failure = Failure(file, kPathFileAccessError, kFileChanged);
+  failure.line = 0;  // the file as a whole
+  failure.file_changed = true;
+  return failure;
+}
+
+std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
+  if (auto failure = CheckSameFile(file, spot.identity)) return failure;
+  if (lseek(file.descriptor.Get(), spot.offset, SEEK_SET) != spot.offset) {
+    return SystemFailure(file, errno, kReadAccess, kReadOutOfMemory);
   }
   file.block_offset = spot.offset;
   file.line_number = spot.line_number;
   file.ended = spot.ended;
   file.after_cr = spot.after_cr;
-  file.read_failed = false;
+  file.read_error = 0;
   file.position = file.length = 0;
-  file.line_ends.clear();
-  file.next_line_end = 0;
   return std::nullopt;
 }
 
 std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
-  if (PeekByte(file) == kEndOfFile) {
-    return Failure(file, file.read_failed ? kPathFileAccessError : kInputPastEndOfFile,
-                   file.read_failed ? kReadAccess : kLinePastEnd);
-  }
+  if (PeekByte(file) == kEndOfFile) return PastEndFailure(file, kLinePastEnd);
   std::size_t kept = 0;
   bool after_lf = false;
   for (;;) {
@@ -317,23 +619,21 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
         return std::nullopt;
       }
     }
-    const int byte = NextByte(file);
+    const int byte = PeekByte(file);
     if (byte == kEndOfFile) break;
     if (byte == kCr && !after_lf) {
+      NextByte(file);
       if (PeekByte(file) == kLf) {
         ++file.position;
         file.after_cr = false;
       }
       break;
     }
-    if (byte == 0) continue;
-    if (kept < kMaxTextLength) {
-      text.push_back(static_cast<char>(byte));
-      ++kept;
-    }
-    after_lf = byte == kLf;
+    // A NUL, an LF or a CR after one: the line is taken on in runs by the careful rules,
+    // up to its end or the end of the block.
+    if (byte == 0 || byte == kLf || byte == kCr) TakeTextRun(file, text, kept, after_lf);
   }
-  if (file.read_failed) return Failure(file, kPathFileAccessError, kReadAccess);
+  if (file.read_error != 0) return ReadFailure(file);
   return std::nullopt;
 }
 
@@ -386,63 +686,20 @@ const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsig
   return line_start;
 }
 
-// The lines of the block's index from the read position on, as TakeBlockLines would take
-// them. The position may stand inside an indexed line (after a count read from its
-// start): the rest of that line is plain too. Not at the LF of a CR LF, though.
-std::size_t TakeIndexedLines(CardFile& file, std::size_t wanted,
-                             std::vector<std::string_view>& lines) {
-  const std::vector<std::uint32_t>& ends = file.line_ends;
-  std::size_t k = file.next_line_end;
-  while (k < ends.size() && ends[k] < file.position) ++k;
-  file.next_line_end = k;
-  if (k == ends.size()) return 0;
-  const std::size_t line_begin = k == 0 ? 0 : std::size_t{ends[k - 1]} + 2;
-  if (file.position < line_begin) return 0;
-  const std::size_t count = std::min(wanted, ends.size() - k);
-  const char* const buffer = reinterpret_cast<const char*>(file.buffer.get());
-  std::size_t start = file.position;
-  // Grown as appending would grow it, so that a card taken block by block is not
-  // copied again at each block.
-  if (const std::size_t needed = lines.size() + count; lines.capacity() < needed) {
-    lines.reserve(std::max(needed, 2 * lines.capacity()));
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t end = ends[k + i];
-    lines.emplace_back(buffer + start, end - start);
-    start = end + 2;
-  }
-  file.next_line_end = k + count;
-  file.position = start;
-  return count;
-}
-
 }  // namespace
-
-void IndexBlockLines(CardFile& file) {
-  file.line_ends.clear();
-  file.next_line_end = 0;
-  const unsigned char* const buffer = file.buffer.get();
-  if (buffer == nullptr) return;
-  ScanPlainLines(buffer, buffer + file.length, kIndexedLines,
-                 [&](const unsigned char* start, std::size_t length) {
-                   file.line_ends.push_back(static_cast<std::uint32_t>(start + length - buffer));
-                 });
-}
 
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines) {
   if (wanted == 0) return 0;
-  std::size_t taken = TakeIndexedLines(file, wanted, lines);
-  if (taken < wanted) {
-    const unsigned char* const buffer = file.buffer.get();
-    const unsigned char* const line_start =
-        ScanPlainLines(buffer + file.position, buffer + file.length, wanted - taken,
-                       [&](const unsigned char* start, std::size_t length) {
-                         lines.emplace_back(reinterpret_cast<const char*>(start), length);
-                         ++taken;
-                       });
-    file.position = static_cast<std::size_t>(line_start - buffer);
-  }
+  std::size_t taken = 0;
+  const unsigned char* const buffer = file.buffer.get();
+  const unsigned char* const line_start =
+      ScanPlainLines(buffer + file.position, buffer + file.length, wanted,
+                     [&](const unsigned char* start, std::size_t length) {
+                       lines.emplace_back(reinterpret_cast<const char*>(start), length);
+                       ++taken;
+                     });
+  file.position = static_cast<std::size_t>(line_start - buffer);
   if (taken > 0) file.after_cr = false;
   file.line_number += static_cast<std::int64_t>(taken);
   return taken;
@@ -469,26 +726,26 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
     file.after_cr = false;
     return std::nullopt;
   }
-  while (PeekByte(file) == ' ') NextByte(file);
-  if (PeekByte(file) == kEndOfFile) {
-    return Failure(file, file.read_failed ? kPathFileAccessError : kInputPastEndOfFile,
-                   file.read_failed ? kReadAccess : kNumberPastEnd);
-  }
+  SkipBlanks(file);
+  if (PeekByte(file) == kEndOfFile) return PastEndFailure(file, kNumberPastEnd);
   Text field;
   bool after_lf = false;
   int ended_by = kEndOfFile;
-  for (int byte = NextByte(file); byte != kEndOfFile; byte = NextByte(file)) {
-    if ((byte == kCr && !after_lf) || byte == ',' || byte == ' ') {
-      ended_by = byte;
+  for (;;) {
+    TakeFieldRun(file, field, after_lf);
+    // The run stopped at the end of the block (the next is read), at a Ctrl-Z or at the
+    // byte that ends the field.
+    const int byte = PeekByte(file);
+    if (byte == kEndOfFile) break;
+    if (byte == ',' || byte == ' ' || (byte == kCr && !after_lf)) {
+      ended_by = NextByte(file);
       break;
     }
-    if (field.size() < kMaxTextLength) field.push_back(static_cast<char>(byte));
-    after_lf = byte == kLf;
   }
   if (ended_by == kCr) {
     if (PeekByte(file) == kLf) NextByte(file);
   } else if (ended_by == ' ') {
-    while (PeekByte(file) == ' ') NextByte(file);
+    SkipBlanks(file);
     if (PeekByte(file) == ',') {
       NextByte(file);
     } else if (PeekByte(file) == kCr) {
@@ -496,7 +753,7 @@ std::optional<CardFailure> ReadNumberField(CardFile& file, float& value) {
       if (PeekByte(file) == kLf) NextByte(file);
     }
   }
-  if (file.read_failed) return Failure(file, kPathFileAccessError, kReadAccess);
+  if (file.read_error != 0) return ReadFailure(file);
   value = ToSingle(NumericValue(field));
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 
 #include "common/text.h"
 #include "data/card_failure.h"
+#include "data/file_descriptor.h"
 
 // How much of a file one read takes.
 constexpr std::size_t kCardFileBlockSize = 128 * 1024;
@@ -40,44 +41,37 @@ struct FileSpot {
 };
 
 // An open card file and the read position in it. Moves, never copies; closes itself.
+// A file moved from is left for assigning to only.
 struct CardFile {
-  CardFile() = default;
-  CardFile(CardFile&& other) noexcept;
-  CardFile& operator=(CardFile&& other) noexcept;
-  ~CardFile();
-
-  int descriptor = -1;
+  FileDescriptor descriptor;
   std::string name;              // as asked for, for the diagnosis
   std::int64_t line_number = 1;  // the physical line at the read position
   ReadProgress progress = nullptr;
   bool ended = true;  // physical end or Ctrl-Z reached
   bool after_cr = false;
-  bool read_failed = false;       // a read error ended the file early
+  int read_error = 0;             // the errno of a failed read that ended the file early, or 0
   std::int64_t block_offset = 0;  // where in the file the buffer's first byte stands
   std::size_t position = 0;
   std::size_t length = 0;
   FileIdentity identity;
   std::unique_ptr<unsigned char[]> buffer;  // `capacity` bytes, or none yet
   std::size_t capacity = 0;                 // a block, or less for a file that fits in less
-  // Where the lines that TakeBlockLines would take from the block's first byte on end
-  // (the offsets of their CRs), when the block was indexed ahead of reading.
-  std::vector<std::uint32_t> line_ends;
-  std::size_t next_line_end = 0;  // the first of them not yet passed
 };
 
 // Opens the file `name` of `directory`: the exact name first, otherwise the one entry
 // whose name differs only in letter case. Never blocks. A name that leads to no file
 // (a dangling symbolic link included) fails with "File not found"; anything but a
-// regular file (a directory, a FIFO, a device) or a file that cannot be read fails with
-// "Path/File access error", before any byte is read. The block buffer is allocated by
-// the first read.
+// regular file (a directory, a FIFO, a device) or a file that cannot be opened fails with
+// "Path/File access error", before any byte is read. A system call that fails (but for
+// an interruption by a signal, after which it is made again) fails with its error kept
+// in the failure: "Out of memory" for ENOMEM, "Path/File access error" otherwise. The
+// block buffer is allocated by the first read.
+//
+// Reads go on after a signal interrupts them; a read that fails otherwise ends the file
+// there, and the reading rules below fail at that point with the read's error, as above.
 std::variant<CardFile, CardFailure> OpenCardFile(const std::string& directory,
                                                  const std::string& name,
                                                  ReadProgress progress = nullptr);
-
-// Reads the next block now when the one read last is used up, so that the next byte
-// asked for is already there. The file's progress call is made as for any read.
-void ReadBlockNow(CardFile& file);
 
 // Back to the first byte of the file.
 std::optional<CardFailure> RewindCardFile(CardFile& file);
@@ -88,6 +82,10 @@ FileSpot TellCardFile(const CardFile& file);
 // Back to a position of this same file. A file that has changed since (another file by
 // that name, or a different size or time of change) fails with "Path/File access error".
 std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot);
+
+// Whether the open file is still the one `identity` tells of; if not, the
+// "Path/File access error" of a file changed since it was first read.
+std::optional<CardFailure> CheckSameFile(const CardFile& file, const FileIdentity& identity);
 
 // Reads one line and appends the bytes it keeps to `text`. A CR ends it (and takes an
 // LF right after it along); any other LF is part of the text, and so is a CR right after
@@ -103,12 +101,6 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text);
 // that is not such a line, for AppendTextLine.
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines);
-
-// Finds ahead of time, for TakeBlockLines, the lines it would take from the first byte of
-// the block read last (at most the first kIndexedLines of them), so that it hands them
-// out without looking at their bytes. Done by the read-ahead threads.
-constexpr std::size_t kIndexedLines = 4096;
-void IndexBlockLines(CardFile& file);
 
 // AppendTextLine into an emptied text.
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line);

@@ -2,10 +2,8 @@
 // plain model of the rules that works on the whole file in memory; the block reader's
 // quick lines must be the lines the rules read.
 //
-// The first input byte chooses, with its low seven bits, which rule each read uses, and
-// with its high bit whether the first block is indexed ahead, as the read-ahead threads
-// do before the reader takes their files. A second byte of
-// 255 makes the file begin with one long line that puts the reader's block
+// The first input byte chooses, with its low seven bits, which rule each read uses. A
+// second byte of 255 makes the file begin with one long line that puts the reader's block
 // boundary in the middle of the rest, so that lines and number fields cross it at every
 // alignment as the input's length varies (rarely, as such a run is slow). The rest of the
 // input is the file. The end of the file fails a read with "Input past end of file";
@@ -122,10 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto opened = OpenCardFile(".", kFileName);
   if (!std::holds_alternative<CardFile>(opened)) Fail("the file did not open", 0);
   CardFile& file = std::get<CardFile>(opened);
-  if ((choice & 0x80) != 0) {
-    ReadBlockNow(file);
-    IndexBlockLines(file);
-  }
   for (std::size_t reads = 0;; ++reads) {
     std::optional<CardFailure> failure;
     bool model_read = true;  // whether the model found something for this read

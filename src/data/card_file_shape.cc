@@ -1,15 +1,15 @@
 #include "data/card_file_shape.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <variant>
 
 #include "common/text.h"
 #include "data/card_file.h"
+#include "data/system_calls.h"
 
 namespace {
 
@@ -165,11 +165,15 @@ CardFileShape ScanCardFileShape(const std::string& directory, const std::string&
   if (!std::holds_alternative<CardFile>(opened)) return {};
   CardFile& file = std::get<CardFile>(opened);
   ShapePass pass;
-  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kCardFileBlockSize);
+  // Without the memory for it the pass tells nothing, rather than failing the diagnosis
+  // it serves.
+  const std::unique_ptr<unsigned char[]> buffer(
+      new (std::nothrow) unsigned char[kCardFileBlockSize]);
+  if (!buffer) return {};
   for (;;) {
     ssize_t count;
     do {
-      count = read(file.descriptor, buffer.get(), kCardFileBlockSize);
+      count = ReadFile(file.descriptor.Get(), buffer.get(), kCardFileBlockSize);
     } while (count < 0 && errno == EINTR);
     if (count < 0) return {};
     if (count == 0) break;

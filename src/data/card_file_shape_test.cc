@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "card_test_support.h"
 #include "common/text.h"
+#include "data/card_file.h"
+#include "data/scripted_system_calls.h"
 
 namespace {
 
@@ -65,6 +68,28 @@ TEST_F(CardFileShapeTest, FindsNamesInAnyCaseAndTellsWhenAFileCannotBeRead) {
   EXPECT_FALSE(ScanCardFileShape(Directory(), "card.inf").readable);
   std::filesystem::create_directory(Path("cardra.001"));
   EXPECT_FALSE(ScanCardFileShape(Directory(), "cardra.001").readable);
+}
+
+TEST_F(CardFileShapeTest, ReadsOnAfterASignalAndTellsNothingAfterAFailedCall) {
+  // Three blocks' worth of LF-only lines.
+  std::string lines;
+  while (lines.size() < 3 * kCardFileBlockSize) lines += "Aldo Vance vs. Pim Kestrel\n";
+  WriteFile("card.ovv", lines);
+  ScriptSystemCallFailure(0, 0);
+  const CardFileShape whole = ScanCardFileShape(Directory(), "card.ovv");
+  ASSERT_TRUE(whole.readable);
+  const std::int64_t calls = SystemCallsMade();
+  ASSERT_GE(calls, 4);
+  for (std::int64_t call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    ScriptSystemCallFailure(call, EINTR);
+    const CardFileShape interrupted = ScanCardFileShape(Directory(), "card.ovv");
+    EXPECT_TRUE(interrupted.readable);
+    EXPECT_EQ(Findings(interrupted.lf_only_ends), Findings(whole.lf_only_ends));
+    ScriptSystemCallFailure(call, EIO);
+    EXPECT_FALSE(ScanCardFileShape(Directory(), "card.ovv").readable);
+  }
+  ScriptSystemCallFailure(0, 0);
 }
 
 }  // namespace

@@ -85,20 +85,34 @@ TEST_F(CardFileTest, ReadsLinesAndNumbersByteForByte) {
       {"negative", "-1\r\n", "N", {"-1"}},
       {"hexadecimal", "&H1E\r\n", "N", {"30"}},
       {"two numbers on a line", "1,2\r\n", "NN", {"1", "2"}},
+      // Unusual bytes are taken in runs of up to 64, so runs that cross those.
+      {"NUL runs of every length",
+       string(200, '\0') + "a" + string(63, '\0') + "b" + string(65, '\0') + "c\r\n",
+       "L",
+       {"abc"}},
+      {"a CR after LFs and NULs is text", string("a\n\0\0\rb\r", 7), "L", {"a\n\rb"}},
+      {"a NUL between CR and LF", string("a\r\0\nb\r\n", 7), "LL", {"a", "\nb"}},
+      {"a run of LFs", string(100, '\n') + "x\r\n", "L", {string(100, '\n') + "x"}},
+      {"CR CR after an LF", "\n\r\rz\r\n", "LL", {"\n\r", "z"}},
+      {"a line of NULs before Ctrl-Z",
+       string(100, '\0') + "\x1a" + "b",
+       "LL",
+       {"", "fatal: Input past end of file"}},
+      {"blanks across chunks",
+       string(100, ' ') + "12" + string(70, ' ') + ",x\r\n",
+       "NL",
+       {"12", "x"}},
+      {"a field of NULs", string(100, '\0') + "5\r\n7\r\n", "NN", {"0", "7"}},
+      {"LF runs inside a field", "1" + string(80, '\n') + "\r2\r\n", "N", {"12"}},
   };
-  // Each case is read three ways: by the careful rules alone; with every line offered to
-  // the block reader first, as the card reader does; and the same with the block indexed
-  // ahead, as the read-ahead threads do.
-  enum class Way { kCareful, kBlockFirst, kIndexedBlockFirst };
-  for (const Way way : {Way::kCareful, Way::kBlockFirst, Way::kIndexedBlockFirst}) {
+  // Each case is read two ways: by the careful rules alone, and with every line offered
+  // to the block reader first, as the card reader does.
+  enum class Way { kCareful, kBlockFirst };
+  for (const Way way : {Way::kCareful, Way::kBlockFirst}) {
     for (const ReadCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(static_cast<int>(way)));
       WriteFile("card.ovv", c.bytes);
       CardFile file = Open("card.ovv");
-      if (way == Way::kIndexedBlockFirst) {
-        ReadBlockNow(file);
-        IndexBlockLines(file);
-      }
       std::vector<std::string> got;
       for (char read : c.reads) {
         std::string line;
@@ -178,6 +192,13 @@ TEST_F(CardFileTest, CountsPhysicalLinesForTheDiagnosis) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->file, "card.ovv");
   EXPECT_EQ(failure->line, 5);
+
+  // Inside a line taken in runs: LFs, a CR that is text and a CR LF after it.
+  WriteFile("card.inf", std::string("x\0\n\n\r\n\0y\r7", 11));
+  CardFile runs = Open("card.inf");
+  ASSERT_FALSE(ReadTextLine(runs, line));
+  EXPECT_EQ(line, "x\n\n\r\ny");
+  EXPECT_EQ(runs.line_number, 5);
 }
 
 TEST_F(CardFileTest, RewindReadsTheFileAgain) {

@@ -1,0 +1,12 @@
+#include "data/system_calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int OpenFile(const char* path, int flags) {
+  return open(path, flags);
+}
+
+ssize_t ReadFile(int descriptor, void* buffer, std::size_t size) {
+  return read(descriptor, buffer, size);
+}
