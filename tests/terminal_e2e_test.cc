@@ -418,7 +418,7 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
        2,
        "",
        {},
-       "starsift: no card folder 'card?[2J'\n" + usage + "Try 'starsift --help'.\n"},
+       "starsift: no card folder 'card\\x1b[2J'\n" + usage + "Try 'starsift --help'.\n"},
   };
   for (const auto& c : cases) {
     std::string name;

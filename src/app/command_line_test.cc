@@ -71,7 +71,7 @@ TEST(CommandLineTest, RefusesWhatItCannotRead) {
       {{"--print", "**"}, "the criterion '**' has no comparison"},
       {{"--print", "=**1/3"}, "the rating '**1/3' is not written as a rating is"},
       {{"--check", "--print", "all"}, "--check cannot be combined with --print or --json"},
-      {{"--bad\x1b[2J"}, "unexpected argument '--bad?[2J'"},
+      {{"--bad\x1b[2J"}, "unexpected argument '--bad\\x1b[2J'"},
   };
   for (const Case& test : cases) {
     const auto read = Read(test.arguments);

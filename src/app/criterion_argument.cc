@@ -1,9 +1,13 @@
 #include "app/criterion_argument.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "app/printable_argument.h"
+#include "common/numeric_value.h"
+#include "common/text.h"
 #include "rating/rating_field_text.h"
 
 namespace {
@@ -40,9 +44,21 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string ShownCharacter(char c) {
-  if (static_cast<unsigned char>(c) >= 0x80) return "a character outside ASCII";
-  return QuotedArgument(std::string_view(&c, 1));
+// The character at the start of `text`: a whole UTF-8 character, or else one byte.
+std::string_view FirstCharacter(std::string_view text) {
+  return text.substr(0, std::max<std::size_t>(Utf8CharacterLength(text), 1));
+}
+
+// Whether the number the field text spells is a whole number of quarters whose written
+// form is too long for a text: such a rating is refused for its size, not its fraction.
+bool TooLargeForARating(const Text& text) {
+  const double value = NumericValue(text);
+  if (!std::isfinite(value)) return true;
+  const double magnitude = std::fabs(value);
+  if (std::floor(magnitude * 4) != magnitude * 4) return false;
+  const double stars = std::floor(magnitude);
+  const double written = (value < 0 ? 1 : 0) + stars + (magnitude > stars ? 4 : 0);
+  return written > static_cast<double>(kMaxTextLength);
 }
 
 std::string_view VerdictReason(FieldVerdict verdict) {
@@ -70,9 +86,9 @@ std::variant<StarRating, CriterionRefusal> FieldRating(std::string_view text,
   auto refuse = [&](std::string_view why) {
     return CriterionRefusal{std::string(which) + " " + shown + " " + std::string(why)};
   };
-  for (const char c : text) {
-    if (!IsRatingFieldCharacter(c)) {
-      return refuse("holds " + ShownCharacter(c) +
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsRatingFieldCharacter(text[i])) {
+      return refuse("holds " + QuotedArgument(FirstCharacter(text.substr(i))) +
                     ", which a rating field does not take (only D U / . * - 0-9 and blank)");
     }
   }
@@ -81,6 +97,10 @@ std::variant<StarRating, CriterionRefusal> FieldRating(std::string_view text,
   }
   Text field(text);
   const FieldVerdict verdict = CheckFieldText(field);
+  if (verdict == FieldVerdict::kNotWholeQuarter && TooLargeForARating(field)) {
+    return refuse("is too large: written in stars it would take more than " +
+                  std::to_string(kMaxTextLength) + " characters");
+  }
   if (verdict != FieldVerdict::kAccepted) return refuse(VerdictReason(verdict));
   return RatingFromFieldText(field);
 }

@@ -79,6 +79,10 @@ TEST(CriterionArgumentTest, ReadsRatingsAsTheFieldCountsThem) {
       {"all", 0, 0, 0},
       // Blanks at the ends and around the operator are not part of the rating.
       {" =  *** ", 3, 0, 0},
+      // The largest ratings whose written form fits a text.
+      {"=32767", 32767, 0, 0},
+      {"=-32766", -32766, 0, 0},
+      {"-32762.75..32763.75", 0, -32762.75f, 32763.75f},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.argument);
@@ -107,11 +111,22 @@ TEST(CriterionArgumentTest, RefusesWhatTheFieldRefusesAndSaysWhy) {
       {"=**1/3", "is not written as a rating is"},
       {"=dud", "holds 'd', which a rating field does not take"},
       {"=2,5", "holds ','"},
-      {"=*\x1b[2J", "holds '?'"},
-      {"=\xc3\xa9", "a character outside ASCII"},
+      // Controls as escapes, a UTF-8 character whole, and a byte that is not UTF-8.
+      {"=*\x1b[2J", "the rating '*\\x1b[2J' holds '\\x1b', which"},
+      {"=\t*", "the rating '\\t*' holds '\\t', which"},
+      {"=\xc3\xa9*", "holds '\xc3\xa9', which"},
+      {"=\xe9", "holds '\\xe9', which"},
       {"=***********", "longer than the 10 characters"},
       {"=*******1/2", "would not fit the 10 characters"},
       {"=2.3", "not a number of stars in whole quarters"},
+      // Whole quarters whose written form would not fit a text are refused for their size.
+      {"=32768",
+       "the rating '32768' is too large: written in stars it would take more than "
+       "32767 characters"},
+      {"=-32767", "is too large"},
+      {"=32764.25", "is too large"},
+      {"=1D99", "is too large"},
+      {"=40000.3", "not a number of stars in whole quarters"},
       {"==*", "holds '='"},
       {"<>*", "holds '>'"},
       {"..*", "the low bound '' is empty"},

@@ -80,7 +80,7 @@ TEST(FailureDiagnosisTest, NamesThePlaceTheCauseAndTheFix) {
       {{kFileNotFound, {1, 0x10}, "card.inf", 0, {}},
        {},
        "a\x1b]0;x\x07",
-       "a?]0;x?/card.inf: File not found (no file of that name, in any letter case)"},
+       "a\\x1b]0;x\\x07/card.inf: File not found (no file of that name, in any letter case)"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(DiagnoseFailure(test.failure, test.shape, test.directory), test.diagnosis);
