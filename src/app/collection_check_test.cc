@@ -57,7 +57,7 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
        "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
       {"card.inf a folder",
        {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
-       {"card.inf: Path/File access error (not a regular file that can be read)"},
+       {"card.inf: Path/File access error (not a regular file)"},
        "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
       {"no cardra.002 for card 31",
        {{"card.inf", "31\r\n"},

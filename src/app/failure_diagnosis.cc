@@ -50,7 +50,8 @@ std::string Cause(const CardFailure& failure, const CardFileShape& shape,
   std::string advice = LineEndAdvice(shape, CardFilePath(directory, failure.file));
   if (!advice.empty()) return advice;
   if (failure.message == kFileNotFound) return "no file of that name, in any letter case";
-  if (failure.message == kPathFileAccessError) return "not a regular file that can be read";
+  // Every other access error carries its system error: this is a folder, FIFO or device.
+  if (failure.message == kPathFileAccessError) return "not a regular file";
   if (failure.expected.empty()) return {};
   if (failure.message == kInputPastEndOfFile) {
     return "the file ends where " + failure.expected + " should be";

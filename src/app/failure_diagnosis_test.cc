@@ -45,7 +45,11 @@ TEST(FailureDiagnosisTest, NamesThePlaceTheCauseAndTheFix) {
       {{kPathFileAccessError, {1, 0x11}, "card.inf", 0, {}},
        {},
        ".",
-       "card.inf: Path/File access error (not a regular file that can be read)"},
+       "card.inf: Path/File access error (not a regular file)"},
+      {{kPathFileAccessError, {1, 0x11}, "card.ovv", 0, {}, EACCES},
+       {},
+       ".",
+       "card.ovv: Path/File access error (permission denied)"},
       // A failed system call is the cause, even in a file with LF line ends.
       {{kPathFileAccessError, {1, 0x11}, "cardra.002", 0, {}, EMFILE},
        Shape(0, 3),
