@@ -13,40 +13,129 @@
 
 namespace {
 
-const std::string kUsage =
-    "Usage: starsift [DIR]\n"
-    "       starsift --print [--json] CRITERION [DIR]\n"
-    "       starsift --check [DIR]\n"
-    "       starsift --help | --version\n"
-    "Try 'starsift --help'.\n";
+const std::string kTryHelp = "Try 'starsift --help'.\n";
 
+// A usage error is one line that says what is wrong and one that points to --help; a
+// card folder that cannot be used is one line. Neither writes anything on standard
+// output.
 TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
   const std::string sample = SampleDirectory();
   const struct {
     std::vector<std::string> arguments;
     std::string first_line;
+    bool usage;  // followed by the pointer to --help
   } cases[] = {
-      {{"--frobnicate"}, "starsift: unexpected argument '--frobnicate'"},
-      {{"no-such-folder"}, "starsift: no card folder 'no-such-folder'"},
-      {{"--check", "card.inf"}, "starsift: 'card.inf' is not a folder"},
-      {{"--print", "all", "no-such-folder"}, "starsift: no card folder 'no-such-folder'"},
-      {{"--print"}, "starsift: --print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"--frobnicate"}, "starsift: unknown option '--frobnicate'", true},
+      {{"--frob=3", "all"}, "starsift: unknown option '--frob'", true},
+      {{"-x"}, "starsift: unknown option '-x'", true},
+      {{"-jx", "all"}, "starsift: unknown option '-x'", true},
+      {{"--=all"},
+       "starsift: option '--' is ambiguous: --print, --json, --check, --help, --version",
+       true},
+      {{"--json=yes", "all"}, "starsift: option '--json' takes no value", true},
+      {{"--print"},
+       "starsift: --print needs a criterion, such as '>=** 1/2', 'all' or '*..***'",
+       true},
+      {{"-p"}, "starsift: --print needs a criterion, such as '>=** 1/2', 'all' or '*..***'", true},
+      {{"--print", "all", "--print", ">*"},
+       "starsift: --print is given twice: one criterion at a time",
+       true},
+      {{"--check", "--print", "all"},
+       "starsift: --check cannot be combined with --print or --json",
+       true},
+      {{"-j", "all", "--check"},
+       "starsift: --check cannot be combined with --print or --json",
+       true},
+      {{"a", "b"}, "starsift: unexpected argument 'b'", true},
+      {{"--print=all", sample, "b"}, "starsift: unexpected argument 'b'", true},
       {{"--print", "=**1/3"},
        "starsift: the rating '**1/3' is not written as a rating is (one * per star, then ' 1/4', "
-       "' 1/2' or ' 3/4', '-' first below zero)"},
+       "' 1/2' or ' 3/4', '-' first below zero)",
+       true},
       {{"--print", "~*"},
        "starsift: the criterion '~*' has no comparison: a criterion is =R, <R, >R, <=R, >=R, "
-       "!=R, all or R1..R2, such as '>=** 1/2'"},
+       "!=R, all or R1..R2, such as '>=** 1/2'",
+       true},
       {{"--json", "=***********"},
-       "starsift: the rating '***********' is longer than the 10 characters of a rating field"},
+       "starsift: the rating '***********' is longer than the 10 characters of a rating field",
+       true},
+      {{"--print", "=32768"},
+       "starsift: the rating '32768' is too large: written in stars it would take more than "
+       "32767 characters",
+       true},
+      {{"-p", "=\t*"},
+       "starsift: the rating '\\t*' holds '\\t', which a rating field does not take (only D U / "
+       ". * - 0-9 and blank)",
+       true},
+      {{"no-such-folder"}, "starsift: no card folder 'no-such-folder'", false},
+      {{"--check", "card.inf"}, "starsift: 'card.inf' is not a folder", false},
+      {{"--print", "all", "no-such-folder"}, "starsift: no card folder 'no-such-folder'", false},
+      {{"no-such-folder", "-p", "all"}, "starsift: no card folder 'no-such-folder'", false},
+      // After "--", and beginning with "-" and "*", an operand is the card folder here.
+      {{"--", "-*..*"}, "starsift: no card folder '-*..*'", false},
+      {{"-*..*"}, "starsift: no card folder '-*..*'", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first_line);
     const ProgramRun run = RunWithoutTerminal(c.arguments, sample);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.first_line + "\n" + kUsage);
+    EXPECT_EQ(run.err, c.first_line + "\n" + (c.usage ? kTryHelp : ""));
   }
+}
+
+// Each way of writing an option does what its plain long form does: the same status and
+// the same output, and nothing on standard error.
+TEST(CommandLineEndToEndTest, EveryFormOfTheOptionsDoesWhatItsLongFormDoes) {
+  const std::string sample = SampleDirectory();
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> long_form;
+  } cases[] = {
+      {{"--print=all"}, {"--print", "all"}},
+      {{"-p", "all"}, {"--print", "all"}},
+      {{"-pall"}, {"--print", "all"}},
+      {{"--pri", "all"}, {"--print", "all"}},
+      {{"--print", "all", sample}, {"--print", "all"}},
+      {{sample, "--print", "all"}, {"--print", "all"}},
+      {{"--print", "all", "--json"}, {"--json", "all"}},
+      {{"--print", "--json", "all"}, {"--json", "all"}},
+      {{"-j", "all"}, {"--json", "all"}},
+      {{"-jp", "all", sample}, {"--json", "all"}},
+      {{"all", sample, "--json"}, {"--json", "all"}},
+      {{"-p", "-*..*"}, {"--print", "-*..*"}},
+      {{"--print=-*..*"}, {"--print", "-*..*"}},
+      {{"--print", "--", "-*..*"}, {"--print", "-*..*"}},
+      {{"--json", "--", "-*..*"}, {"--json", "-*..*"}},
+      {{"-j", "-*..*", sample}, {"--json", "-*..*"}},
+      {{"--ch"}, {"--check"}},
+      {{sample, "--check"}, {"--check"}},
+      {{"-h"}, {"--help"}},
+      {{"--he"}, {"--help"}},
+      {{"--help", "--version"}, {"--help"}},
+      {{"-V"}, {"--version"}},
+      {{"--version", "cards"}, {"--version"}},
+  };
+  for (const auto& c : cases) {
+    std::string name;
+    for (const auto& argument : c.arguments) name += " [" + argument + "]";
+    SCOPED_TRACE(name);
+    const ProgramRun run = RunWithoutTerminal(c.arguments, sample);
+    const ProgramRun long_form = RunWithoutTerminal(c.long_form, sample);
+    EXPECT_EQ(long_form.status, 0);
+    EXPECT_NE(long_form.out, "");
+    EXPECT_EQ(run.status, long_form.status);
+    EXPECT_EQ(run.out, long_form.out);
+    EXPECT_EQ(run.err, "");
+  }
+  // The long forms themselves.
+  EXPECT_TRUE(RunWithoutTerminal({"--print", "all"}, sample)
+                  .out.starts_with("\nSaltmarsh Circuit #1 - Lantern Pavilion, Greywick\n---"));
+  EXPECT_TRUE(RunWithoutTerminal({"--json", "all"}, sample).out.starts_with("{\"card\":1,"));
+  const ProgramRun between = RunWithoutTerminal({"--json", "-*..*"}, sample);
+  EXPECT_NE(between.out.find("\"rating\":\" 3/4\""), std::string::npos);
+  EXPECT_EQ(between.out.find("\"rating\":\"*\""), std::string::npos);
+  EXPECT_EQ(RunWithoutTerminal({"--version"}, sample).out, "starsift 1.0\n");
 }
 
 TEST(CommandLineEndToEndTest, PrintExitsAsGrepDoes) {

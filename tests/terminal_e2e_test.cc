@@ -340,8 +340,9 @@ TEST_F(TerminalEndToEndTest, RefusalsAndOptionsLeaveTheTerminalAlone) {
   } cases[] = {
       {"dumb", {}, 2, "starsift: the terminal type \"dumb\" cannot move the cursor"},
       {"no-such-terminal", {}, 2, "starsift: the terminal type \"no-such-terminal\" is unknown"},
-      {"xterm-256color", {"--version"}, 0, kTitle},
-      {"xterm-256color", {"--help"}, 0, "show the version and exit"},
+      {"xterm-256color", {"--version"}, 0, "starsift 1.0"},
+      {"xterm-256color", {"-V"}, 0, "starsift 1.0"},
+      {"xterm-256color", {"--help"}, 0, "Examples:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term + (c.arguments.empty() ? "" : " " + c.arguments[0]));
@@ -358,9 +359,39 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
   ASSERT_FALSE(directory.empty());
   const std::string usage =
       "Usage: starsift [DIR]\n"
-      "       starsift --print [--json] CRITERION [DIR]\n"
-      "       starsift --check [DIR]\n"
-      "       starsift --help | --version\n";
+      "  or:  starsift --print CRITERION [--json] [DIR]\n"
+      "  or:  starsift --json CRITERION [DIR]\n"
+      "  or:  starsift --check [DIR]\n";
+  const std::string try_help = "Try 'starsift --help'.\n";
+  const std::vector<std::string> help = {usage,
+                                         "  -p, --print=CRITERION  ",
+                                         "  -j, --json             ",
+                                         "      --check            ",
+                                         "  -h, --help             ",
+                                         "  -V, --version          ",
+                                         "card.inf",
+                                         "card.ovv",
+                                         "cardra.001",
+                                         "  e  Equal",
+                                         "  l  Less",
+                                         "  g  Greater",
+                                         "  b  Between",
+                                         "  r ",
+                                         "  a ",
+                                         "  o  OK",
+                                         "  c  Cancel",
+                                         "D U / . * - 0-9 and blank",
+                                         "Backspace",
+                                         "Enter",
+                                         "any key shows the next page",
+                                         "Esc leaves the field",
+                                         "PgUp goes back a page and Home to the first one",
+                                         "80 columns by 24 rows",
+                                         "names the keys of the moment",
+                                         "FILE:LINE:COLUMN: error: MESSAGE",
+                                         "FILE:LINE:COLUMN: warning: MESSAGE",
+                                         "Exit status: 0 when",
+                                         "Examples:\n"};
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -374,51 +405,18 @@ TEST(TerminalWithoutTerminalTest, AnswersOptionsAndRefusesToRunWithoutATerminal)
        {},
        "starsift: standard input and output must be a terminal; use --print CRITERION to list "
        "entries without one\n"},
-      {{"--version"}, 0, "Starsift v1.0\n", {}, ""},
-      {{"--help"},
-       0,
-       "",
-       {usage,
-        "card.inf",
-        "card.ovv",
-        "cardra.001",
-        "  e  Equal",
-        "  l  Less",
-        "  g  Greater",
-        "  b  Between",
-        "  r ",
-        "  a ",
-        "  o  OK",
-        "  c  Cancel",
-        "D U / . * - 0-9 and blank",
-        "Backspace",
-        "Enter",
-        "any key shows the next page",
-        "Esc leaves the field",
-        "PgUp goes back a page and Home to the first one",
-        "80 columns by 24 rows",
-        "names the keys of the moment"},
-       ""},
-      {{"--bogus"},
-       2,
-       "",
-       {},
-       "starsift: unexpected argument '--bogus'\n" + usage + "Try 'starsift --help'.\n"},
-      {{"-h"},
-       2,
-       "",
-       {},
-       "starsift: unexpected argument '-h'\n" + usage + "Try 'starsift --help'.\n"},
-      {{"--help", "--version"},
-       2,
-       "",
-       {},
-       "starsift: unexpected argument '--version'\n" + usage + "Try 'starsift --help'.\n"},
-      {{"card\x1b[2J"},
-       2,
-       "",
-       {},
-       "starsift: no card folder 'card\\x1b[2J'\n" + usage + "Try 'starsift --help'.\n"},
+      {{"--version"}, 0, "starsift 1.0\n", {}, ""},
+      {{"-V"}, 0, "starsift 1.0\n", {}, ""},
+      {{"--help"}, 0, "", help, ""},
+      {{"-h"}, 0, "", help, ""},
+      // As GNU programs do, --help and --version answer at once, whatever follows.
+      {{"--help", "--version"}, 0, "", help, ""},
+      {{"--version", "--bogus"}, 0, "starsift 1.0\n", {}, ""},
+      {{"--bogus"}, 2, "", {}, "starsift: unknown option '--bogus'\n" + try_help},
+      {{"--bogus", "--help"}, 2, "", {}, "starsift: unknown option '--bogus'\n" + try_help},
+      {{"-hx"}, 0, "", help, ""},
+      {{"-xh"}, 2, "", {}, "starsift: unknown option '-x'\n" + try_help},
+      {{"card\x1b[2J"}, 2, "", {}, "starsift: no card folder 'card\\x1b[2J'\n"},
   };
   for (const auto& c : cases) {
     std::string name;

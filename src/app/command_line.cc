@@ -1,94 +1,270 @@
 #include "app/command_line.h"
 
+#include <getopt.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "app/criterion_argument.h"
+#include "app/failure_diagnosis.h"
 #include "app/printable_argument.h"
 
 namespace {
 
-UsageError Unexpected(std::string_view argument) {
-  return UsageError{"unexpected argument " + QuotedArgument(argument)};
+// The code getopt_long returns for each option: the short name where there is one.
+enum OptionCode : int {
+  kPrintCode = 'p',
+  kJsonCode = 'j',
+  kHelpCode = 'h',
+  kVersionCode = 'V',
+  kCheckCode = 0x100,  // no short name: above every character
+};
+
+// What getopt_long returns for an operand when the option string starts with "-".
+constexpr int kOperandCode = 1;
+
+struct OptionRow {
+  const char* name;        // the long name, after "--"
+  char short_name;         // after "-", or 0 for none
+  OptionCode code;         //
+  const char* value_name;  // the value it takes, as --help names it, or nullptr for none
+  const char* help;        // one line for --help
+};
+
+// Every option. A new one is a row here, a case in ApplyOption and a field of Invocation.
+constexpr std::array<OptionRow, 5> kOptionRows = {{
+    {"print", 'p', kPrintCode, "CRITERION", "list the entries that meet CRITERION, as UTF-8 text"},
+    {"json", 'j', kJsonCode, nullptr, "list them as JSON, one object per line"},
+    {"check", 0, kCheckCode, nullptr, "report what would stop a search or lose an entry"},
+    {"help", 'h', kHelpCode, nullptr, "show this help and exit"},
+    {"version", 'V', kVersionCode, nullptr, "show the version and exit"},
+}};
+
+const OptionRow* RowOfCode(int code) {
+  for (const OptionRow& row : kOptionRows) {
+    if (row.code == code) return &row;
+  }
+  return nullptr;
 }
 
-bool LooksLikeOption(std::string_view argument) {
-  if (argument.starts_with("--")) return true;
-  return argument.size() >= 2 && argument[0] == '-' &&
-         ((argument[1] >= 'a' && argument[1] <= 'z') || (argument[1] >= 'A' && argument[1] <= 'Z'));
+std::string LongName(const OptionRow& row) {
+  return std::string("--") + row.name;
+}
+
+// "-:" first: operands come back in order as code 1 (so that POSIXLY_CORRECT changes
+// nothing), and a missing value comes back as ':' rather than '?'.
+std::string ShortOptions() {
+  std::string options = "-:";
+  for (const OptionRow& row : kOptionRows) {
+    if (row.short_name == 0) continue;
+    options += row.short_name;
+    if (row.value_name != nullptr) options += ':';
+  }
+  return options;
+}
+
+std::vector<option> LongOptions() {
+  std::vector<option> options;
+  for (const OptionRow& row : kOptionRows) {
+    options.push_back(
+        {row.name, row.value_name != nullptr ? required_argument : no_argument, nullptr, row.code});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
+
+// An argument that begins with "-" but is a criterion or a folder, not short options.
+bool IsDashOperand(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-') return false;
+  const char second = argument[1];
+  return second == '*' || second == '.' || second == ' ' || (second >= '0' && second <= '9');
+}
+
+constexpr std::string_view kNeedsCriterion =
+    "--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'";
+
+// What the options read so far ask for, before the operands are placed.
+struct Reading {
+  Invocation invocation;
+  bool print = false;  // --print or --json
+  bool check = false;
+  std::optional<std::string_view> criterion;  // the value of --print
+  std::vector<std::string_view> operands;
+};
+
+// Takes in one option; an error when it cannot go with what came before.
+std::optional<UsageError> ApplyOption(Reading& reading, int code,
+                                      std::optional<std::string_view> value) {
+  switch (code) {
+    case kPrintCode:
+      reading.print = true;
+      if (!value) break;
+      if (reading.criterion) return UsageError{"--print is given twice: one criterion at a time"};
+      reading.criterion = value;
+      break;
+    case kJsonCode:
+      reading.print = reading.invocation.json = true;
+      break;
+    case kCheckCode:
+      reading.check = true;
+      break;
+    case kHelpCode:
+      reading.invocation.command = Command::kHelp;
+      break;
+    case kVersionCode:
+      reading.invocation.command = Command::kVersion;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The error for what getopt_long refused: `code` is '?' or ':', `refused_option` its
+// optopt (the option's code, the unknown letter, or 0 for an unknown long option) and
+// `word` the argument that held the option.
+UsageError Refusal(int code, int refused_option, std::string_view word) {
+  const OptionRow* row = RowOfCode(refused_option);
+  if (code == ':') {
+    if (row != nullptr && row->code == kPrintCode) return UsageError{std::string(kNeedsCriterion)};
+    return UsageError{"option " + QuotedArgument(row != nullptr ? LongName(*row) : word) +
+                      " needs a value"};
+  }
+  if (row != nullptr) {
+    // A known option refused: a long one written with a value it does not take.
+    return UsageError{"option " + QuotedArgument(LongName(*row)) + " takes no value"};
+  }
+  if (refused_option != 0) {
+    const char letter = static_cast<char>(refused_option);
+    return UsageError{"unknown option " + QuotedArgument(std::string("-") + letter)};
+  }
+  // A long option that names none, or more than one.
+  const std::string_view name = word.substr(2, word.find('=') - 2);
+  std::string candidates;
+  int matches = 0;
+  for (const OptionRow& row_named : kOptionRows) {
+    if (!std::string_view(row_named.name).starts_with(name)) continue;
+    candidates += (matches++ > 0 ? ", " : "") + LongName(row_named);
+  }
+  const std::string written = QuotedArgument(word.substr(0, word.find('=')));
+  if (matches > 1) return UsageError{"option " + written + " is ambiguous: " + candidates};
+  return UsageError{"unknown option " + written};
+}
+
+// Places the operands: the criterion first when one is still wanted, then the folder.
+std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
+  if (reading.print && reading.check) {
+    return UsageError{"--check cannot be combined with --print or --json"};
+  }
+  Invocation& invocation = reading.invocation;
+  std::size_t next = 0;
+  if (reading.print) {
+    invocation.command = Command::kPrint;
+    if (!reading.criterion) {
+      if (reading.operands.empty()) return UsageError{std::string(kNeedsCriterion)};
+      reading.criterion = reading.operands[next++];
+    }
+    auto criteria = ParseCriterionArgument(*reading.criterion);
+    if (auto* refusal = std::get_if<CriterionRefusal>(&criteria)) {
+      return UsageError{std::move(refusal->message)};
+    }
+    invocation.criteria = std::get<SearchCriteria>(criteria);
+  } else if (reading.check) {
+    invocation.command = Command::kCheck;
+  }
+  if (next < reading.operands.size()) invocation.directory = reading.operands[next++];
+  if (next < reading.operands.size()) {
+    return UsageError{"unexpected argument " + QuotedArgument(reading.operands[next])};
+  }
+  return std::move(invocation);
 }
 
 }  // namespace
 
 std::variant<Invocation, UsageError> ReadCommandLine(std::span<const std::string_view> arguments) {
-  Invocation invocation;
-  if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "--version")) {
-    if (arguments.size() > 1) return Unexpected(arguments[1]);
-    invocation.command = arguments[0] == "--help" ? Command::kHelp : Command::kVersion;
-    return invocation;
+  // getopt_long reads C strings, in place. An operand such as "-*..*" would read as a
+  // cluster of short options, so it is given without its "-": getopt_long then returns
+  // it as an operand (or a value), and Original gives back the argument itself.
+  std::vector<std::string> words = {"starsift"};
+  for (const std::string_view argument : arguments) {
+    words.emplace_back(IsDashOperand(argument) ? argument.substr(1) : argument);
   }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  auto original = [&](int index) { return arguments[static_cast<std::size_t>(index - 1)]; };
+  // What getopt_long gives as a value: a whole argument, or the part of one after "=" or
+  // after a short option's letter.
+  auto value_of = [&](const char* value) -> std::string_view {
+    if (value == argv[static_cast<std::size_t>(optind - 1)]) return original(optind - 1);
+    return value;
+  };
 
-  bool print = false;
-  bool check = false;
-  bool options_ended = false;
-  std::size_t i = 0;
-  for (; i < arguments.size() && LooksLikeOption(arguments[i]); ++i) {
-    const std::string_view option = arguments[i];
-    if (option == "--") {
-      ++i;
-      options_ended = true;
-      break;
+  const std::string short_options = ShortOptions();
+  const std::vector<option> long_options = LongOptions();
+  Reading reading;
+  optind = 0;  // glibc: start afresh, as for a new command line
+  opterr = 0;  // every message is the program's own
+  for (;;) {
+    const int code =
+        getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(), nullptr);
+    if (code == -1) break;
+    if (code == kOperandCode) {
+      reading.operands.push_back(value_of(optarg));
+      continue;
     }
-    if (option == "--print") {
-      print = true;
-    } else if (option == "--json") {
-      print = invocation.json = true;
-    } else if (option == "--check") {
-      check = true;
-    } else {
-      return Unexpected(option);
+    if (code == '?' || code == ':') {
+      // optind is past the argument that held the option, and at least one was read.
+      return Refusal(code, optopt, original(std::max(optind - 1, 1)));
+    }
+    std::optional<std::string_view> value;
+    if (optarg != nullptr) value = value_of(optarg);
+    // "--print --json '<*'": a value of its own that begins with "--" is the option it
+    // spells (or the "--" that ends the options), and the criterion an operand.
+    if (code == kPrintCode && value && optarg == argv[static_cast<std::size_t>(optind - 1)] &&
+        value->starts_with("--")) {
+      --optind;
+      value.reset();
+    }
+    if (auto error = ApplyOption(reading, code, value)) return std::move(*error);
+    if (reading.invocation.command == Command::kHelp ||
+        reading.invocation.command == Command::kVersion) {
+      return std::move(reading.invocation);
     }
   }
-  if (print && check) return UsageError{"--check cannot be combined with --print or --json"};
-
-  std::vector<std::string_view> operands(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                                         arguments.end());
-  // An option after the operands is a mistake rather than a folder's name.
-  for (std::size_t k = 1; k < operands.size() && !options_ended; ++k) {
-    if (LooksLikeOption(operands[k])) return Unexpected(operands[k]);
-  }
-  std::size_t next = 0;
-  if (print) {
-    invocation.command = Command::kPrint;
-    if (operands.empty()) {
-      return UsageError{"--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"};
-    }
-    auto criteria = ParseCriterionArgument(operands[next++]);
-    if (auto* refusal = std::get_if<CriterionRefusal>(&criteria)) {
-      return UsageError{std::move(refusal->message)};
-    }
-    invocation.criteria = std::get<SearchCriteria>(criteria);
-  } else if (check) {
-    invocation.command = Command::kCheck;
-  }
-  if (next < operands.size()) invocation.directory = operands[next++];
-  if (next < operands.size()) return Unexpected(operands[next]);
-  return invocation;
+  for (int k = optind; k < argc; ++k) reading.operands.push_back(original(k));
+  return PlaceOperands(reading);
 }
 
-std::optional<UsageError> CheckCardFolder(const std::string& directory) {
+std::string OptionHelp() {
+  constexpr std::size_t kHelpColumn = 25;
+  std::string help;
+  for (const OptionRow& row : kOptionRows) {
+    std::string line = row.short_name != 0 ? std::string("  -") + row.short_name + ", " : "      ";
+    line += LongName(row);
+    if (row.value_name != nullptr) line += std::string("=") + row.value_name;
+    line.resize(std::max(kHelpColumn, line.size() + 2), ' ');
+    help += line + row.help + "\n";
+  }
+  return help;
+}
+
+std::optional<CardFolderError> CheckCardFolder(const std::string& directory) {
   struct stat status {};
   if (stat(directory.c_str(), &status) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
-      return UsageError{"no card folder " + QuotedArgument(directory)};
+      return CardFolderError{"no card folder " + QuotedArgument(directory)};
     }
-    return UsageError{"cannot use the card folder " + QuotedArgument(directory) + ": " +
-                      std::strerror(error)};
+    return CardFolderError{"cannot use the card folder " + QuotedArgument(directory) + ": " +
+                           SystemErrorText(error)};
   }
-  if (!S_ISDIR(status.st_mode)) return UsageError{QuotedArgument(directory) + " is not a folder"};
+  if (!S_ISDIR(status.st_mode)) {
+    return CardFolderError{QuotedArgument(directory) + " is not a folder"};
+  }
   return std::nullopt;
 }

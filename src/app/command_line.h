@@ -12,12 +12,13 @@
 
 enum class Command {
   kFullScreen,  // starsift [DIR]
-  kPrint,       // starsift --print [--json] CRITERION [DIR]
+  kPrint,       // starsift --print CRITERION [--json] [DIR], starsift --json CRITERION [DIR]
   kCheck,       // starsift --check [DIR]
   kHelp,        // starsift --help
   kVersion,     // starsift --version
 };
 
+// What one run is asked to do: a field for each option that changes it.
 struct Invocation {
   Command command = Command::kFullScreen;
   bool json = false;  // --print writes one JSON object per match
@@ -25,15 +26,35 @@ struct Invocation {
   std::string directory = ".";  // the card folder
 };
 
+// A command line the program cannot read, said in one line without the program's name.
 struct UsageError {
   std::string message;
 };
 
-// Reads the arguments after the program's name. "--help" and "--version" stand alone.
-// "--print", "--json" (which implies --print) and "--check" come before the operands,
-// in any order; "--" ends the options. An argument that starts with "-" and a letter
-// is an option, so that criteria such as "-*..*" still read as operands.
+// Reads the arguments after the program's name, as GNU programs do (getopt_long): long
+// options with "=VALUE" or the value as the next argument, unique abbreviations of them
+// ("--pri"), short options alone or together ("-jp all"), options before and after the
+// operands, and "--" ending the options. "--help" and "--version" answer at once, as
+// soon as they are read; an error met before them is reported instead.
+//
+// The operands are [CRITERION] [DIR]: the criterion comes first when --json (or a
+// --print whose value was taken for an option, below) asks for one without --print
+// having given it. Criteria may begin with "-":
+//   - the value of -p or --print is the criterion whatever it begins with ("-p -*..*"),
+//     except that a value given as the next argument and beginning with "--" is read as
+//     the option or the "--" it is ("--print --json '<*'", "--print -- '-*..*'");
+//   - an operand beginning with "-" and then "*", a digit, "." or a blank ("-*..*",
+//     "-1..2", "-.5..*", "- 1/2..*") is an operand, not a cluster of short options;
+//   - after "--" every argument is an operand.
 std::variant<Invocation, UsageError> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// A usage error naming the card folder when it does not exist or is not a folder.
-std::optional<UsageError> CheckCardFolder(const std::string& directory);
+// The options as --help lists them, one line each: "  -p, --print=CRITERION  list...".
+std::string OptionHelp();
+
+// A card folder that cannot be used, in one line: "no card folder 'cards'".
+struct CardFolderError {
+  std::string message;
+};
+
+// An error naming the card folder when it does not exist or is not a folder.
+std::optional<CardFolderError> CheckCardFolder(const std::string& directory);

@@ -13,6 +13,12 @@ std::variant<Invocation, UsageError> Read(const std::vector<std::string_view>& a
   return ReadCommandLine(arguments);
 }
 
+std::string Joined(const std::vector<std::string_view>& arguments) {
+  std::string joined;
+  for (const auto argument : arguments) joined += " [" + std::string(argument) + "]";
+  return joined;
+}
+
 TEST(CommandLineTest, ReadsEachForm) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -32,16 +38,57 @@ TEST(CommandLineTest, ReadsEachForm) {
       {{"--json", "=DUD"}, Command::kPrint, true, ".", SearchMode::EqualTo},
       {{"--print", "--json", "<*"}, Command::kPrint, true, ".", SearchMode::LessThan},
       {{"--json", "--print", "!=*", "d"}, Command::kPrint, true, "d", SearchMode::OtherThan},
-      // A criterion that starts with "-" is not an option.
-      {{"--print", "-*..*"}, Command::kPrint, false, ".", SearchMode::Between},
-      {{"--print", "--", "-* .. *", "-"}, Command::kPrint, false, "-", SearchMode::Between},
       {{"--check"}, Command::kCheck, false, ".", SearchMode::Unset},
       {{"--check", "cards"}, Command::kCheck, false, "cards", SearchMode::Unset},
+      // Values after "=" or in the next argument, abbreviations, short options.
+      {{"--print=all"}, Command::kPrint, false, ".", SearchMode::AnyRating},
+      {{"--print=<*", "d"}, Command::kPrint, false, "d", SearchMode::LessThan},
+      {{"--pri", "all"}, Command::kPrint, false, ".", SearchMode::AnyRating},
+      {{"--p=all"}, Command::kPrint, false, ".", SearchMode::AnyRating},
+      {{"--js", "all"}, Command::kPrint, true, ".", SearchMode::AnyRating},
+      {{"--ch"}, Command::kCheck, false, ".", SearchMode::Unset},
+      {{"-p", "all"}, Command::kPrint, false, ".", SearchMode::AnyRating},
+      {{"-pall"}, Command::kPrint, false, ".", SearchMode::AnyRating},
+      {{"-j", "all"}, Command::kPrint, true, ".", SearchMode::AnyRating},
+      {{"-jp", ">*", "d"}, Command::kPrint, true, "d", SearchMode::GreaterThan},
+      {{"-h"}, Command::kHelp, false, ".", SearchMode::Unset},
+      {{"-V"}, Command::kVersion, false, ".", SearchMode::Unset},
+      {{"--he"}, Command::kHelp, false, ".", SearchMode::Unset},
+      // Options before and after the operands.
+      {{"--print", "all", "--json"}, Command::kPrint, true, ".", SearchMode::AnyRating},
+      {{"d", "--print", "all"}, Command::kPrint, false, "d", SearchMode::AnyRating},
+      {{"--print", "all", "d"}, Command::kPrint, false, "d", SearchMode::AnyRating},
+      {{"d", "--check"}, Command::kCheck, false, "d", SearchMode::Unset},
+      {{"all", "d", "--json"}, Command::kPrint, true, "d", SearchMode::AnyRating},
+      {{"d", "-p", "all", "-j"}, Command::kPrint, true, "d", SearchMode::AnyRating},
+      {{"--check", "--check"}, Command::kCheck, false, ".", SearchMode::Unset},
+      // --help and --version answer as soon as they are read, whatever follows.
+      {{"--help", "--version"}, Command::kHelp, false, ".", SearchMode::Unset},
+      {{"-V", "--bogus", "a", "b"}, Command::kVersion, false, ".", SearchMode::Unset},
+      {{"cards", "--help"}, Command::kHelp, false, ".", SearchMode::Unset},
+      // Criteria that begin with "-": the value of -p or --print is one whatever it
+      // begins with, unless it is an argument of its own beginning with "--".
+      {{"--print", "-*..*"}, Command::kPrint, false, ".", SearchMode::Between},
+      {{"-p", "-*..*"}, Command::kPrint, false, ".", SearchMode::Between},
+      {{"-p-*..*"}, Command::kPrint, false, ".", SearchMode::Between},
+      {{"--print=-*..*"}, Command::kPrint, false, ".", SearchMode::Between},
+      {{"--print", "-DUD..*"}, Command::kPrint, false, ".", SearchMode::Between},
+      {{"--print=--..*"}, Command::kPrint, false, ".", SearchMode::Between},
+      {{"--print", "--", "-* .. *", "-"}, Command::kPrint, false, "-", SearchMode::Between},
+      {{"--print", "--json", "-*..*"}, Command::kPrint, true, ".", SearchMode::Between},
+      // ... and an operand beginning with "-" and "*", a digit, "." or a blank is one.
+      {{"--json", "-*..*"}, Command::kPrint, true, ".", SearchMode::Between},
+      {{"-j", "-1..1", "-"}, Command::kPrint, true, "-", SearchMode::Between},
+      {{"-j", "-.5..*"}, Command::kPrint, true, ".", SearchMode::Between},
+      {{"-j", "- 1/2..*"}, Command::kPrint, true, ".", SearchMode::Between},
+      {{"-j", "-*..*", "-5"}, Command::kPrint, true, "-5", SearchMode::Between},
+      {{"-5"}, Command::kFullScreen, false, "-5", SearchMode::Unset},
+      {{"-j", "--", "-*..*"}, Command::kPrint, true, ".", SearchMode::Between},
+      {{"--", "-*..*"}, Command::kFullScreen, false, "-*..*", SearchMode::Unset},
+      {{"-j", "--", "all", "--check"}, Command::kPrint, true, "--check", SearchMode::AnyRating},
   };
   for (const Case& test : cases) {
-    std::string name;
-    for (const auto argument : test.arguments) name += " " + std::string(argument);
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(Joined(test.arguments));
     const auto read = Read(test.arguments);
     ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<UsageError>(read).message;
     const Invocation& invocation = std::get<Invocation>(read);
@@ -52,32 +99,94 @@ TEST(CommandLineTest, ReadsEachForm) {
   }
 }
 
-TEST(CommandLineTest, RefusesWhatItCannotRead) {
+TEST(CommandLineTest, ReadsTheCriterionWhereverItStands) {
+  const std::vector<std::vector<std::string_view>> forms = {
+      {"--print", "-* 1/2..*"}, {"--print=-* 1/2..*"},   {"-p-* 1/2..*"},
+      {"-jp", "-* 1/2..*"},     {"--json", "-* 1/2..*"}, {"--print", "--", "-* 1/2..*"},
+      {"-j", "-* 1/2..*", "d"},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(Joined(form));
+    const auto read = Read(form);
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<UsageError>(read).message;
+    EXPECT_EQ(std::get<Invocation>(read).criteria.low, -1.5f);
+    EXPECT_EQ(std::get<Invocation>(read).criteria.high, 1.0f);
+  }
+}
+
+TEST(CommandLineTest, RefusesWhatItCannotReadInOneLine) {
   struct Case {
     std::vector<std::string_view> arguments;
-    std::string message;
+    std::string message;  // the whole message, or its start when it ends in "..."
   };
   const std::vector<Case> cases = {
-      {{"--bogus"}, "unexpected argument '--bogus'"},
-      {{"-h"}, "unexpected argument '-h'"},
-      {{"--help", "--version"}, "unexpected argument '--version'"},
-      {{"--version", "cards"}, "unexpected argument 'cards'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=3"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-jx", "all"}, "unknown option '-x'"},
+      {{"-v"}, "unknown option '-v'"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"--bad\x1b[2J"}, "unknown option '--bad\\x1b[2J'"},
+      // No two options share a first letter yet: only an empty name is ambiguous.
+      {{"--=all"}, "option '--' is ambiguous: --print, --json, --check, --help, --version"},
+      {{"--json=yes", "all"}, "option '--json' takes no value"},
+      {{"--che=1"}, "option '--check' takes no value"},
+      {{"--help=all"}, "option '--help' takes no value"},
       {{"a", "b"}, "unexpected argument 'b'"},
       {{"--check", "a", "b"}, "unexpected argument 'b'"},
       {{"--print", "all", "a", "b"}, "unexpected argument 'b'"},
-      {{"--print", "all", "--json"}, "unexpected argument '--json'"},
+      {{"--print=all", "a", "b"}, "unexpected argument 'b'"},
       {{"--print"}, "--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"-p"}, "--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
       {{"--json"}, "--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
-      {{"--print", "**"}, "the criterion '**' has no comparison"},
-      {{"--print", "=**1/3"}, "the rating '**1/3' is not written as a rating is"},
+      {{"--print", "--json"}, "--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"--print", "--"}, "--print needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"--print", "**"}, "the criterion '**' has no comparison..."},
+      {{"--print=", "d"}, "the criterion is empty..."},
+      {{"-pj"}, "the criterion 'j' has no comparison..."},
+      {{"-p", "-j", "all"}, "the criterion '-j' has no comparison..."},
+      {{"--print", "=**1/3"}, "the rating '**1/3' is not written as a rating is..."},
+      {{"--print", "all", "--print", ">*"}, "--print is given twice: one criterion at a time"},
+      {{"-p", "all", "--print=all"}, "--print is given twice: one criterion at a time"},
       {{"--check", "--print", "all"}, "--check cannot be combined with --print or --json"},
-      {{"--bad\x1b[2J"}, "unexpected argument '--bad\\x1b[2J'"},
+      {{"--print", "all", "--check"}, "--check cannot be combined with --print or --json"},
+      {{"-j", "all", "--check"}, "--check cannot be combined with --print or --json"},
   };
   for (const Case& test : cases) {
+    SCOPED_TRACE(Joined(test.arguments));
     const auto read = Read(test.arguments);
     ASSERT_TRUE(std::holds_alternative<UsageError>(read)) << test.message;
-    EXPECT_TRUE(std::get<UsageError>(read).message.starts_with(test.message))
-        << std::get<UsageError>(read).message;
+    const std::string& message = std::get<UsageError>(read).message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    if (test.message.ends_with("...")) {
+      EXPECT_TRUE(message.starts_with(test.message.substr(0, test.message.size() - 3))) << message;
+    } else {
+      EXPECT_EQ(message, test.message);
+    }
+  }
+}
+
+// Read again and again, the parser starts afresh each time: a refusal half-way through
+// a cluster of short options leaves nothing behind for the next command line.
+TEST(CommandLineTest, EachCommandLineIsReadAfresh) {
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(std::holds_alternative<UsageError>(Read({"-jxV", "all"})));
+    const auto read = Read({"-j", "all", "d"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read));
+    EXPECT_EQ(std::get<Invocation>(read).directory, "d");
+  }
+}
+
+TEST(CommandLineTest, TheHelpListsEveryOptionOnALineOfItsOwn) {
+  const std::string help = "\n" + OptionHelp();
+  for (const char* line :
+       {"  -p, --print=CRITERION  ", "  -j, --json             ", "      --check            ",
+        "  -h, --help             ", "  -V, --version          "}) {
+    EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << " in\n" << help;
+  }
+  std::size_t start = 1;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
   }
 }
 

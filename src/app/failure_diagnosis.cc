@@ -30,14 +30,13 @@ std::string LineEndAdvice(const CardFileShape& shape, std::string_view path) {
          " line ends are LF only, the first on line " + std::to_string(lf.first_line) + fix;
 }
 
-namespace {
-
-// What the system says of its error, such as "too many open files".
 std::string SystemErrorText(int error) {
   std::string text = std::strerror(error);
   if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   return text;
 }
+
+namespace {
 
 // Why the read failed, with the fix when there is an obvious one; empty when there is
 // nothing to add to the message.

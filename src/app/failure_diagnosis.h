@@ -26,6 +26,10 @@ std::string FileLinePrefix(std::string_view directory, std::string_view name, st
 std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
                             std::string_view directory);
 
+// What the system says of an errno, in lower case as in the middle of a message:
+// "permission denied", "too many open files".
+std::string SystemErrorText(int error);
+
 // The fix for a file with LF-only line ends, or nothing when it has none:
 // "the file has LF line ends; card files need CR LF, e.g. unix2dos PATH", or for a mix
 // "N of the file's M line ends are LF only, the first on line L; ...".

@@ -4,7 +4,8 @@
 // directory by default). "--print" lists the matches of a criterion on standard output
 // and "--check" reports what in a collection would stop a search or lose an entry; both
 // need no terminal. "--help" and "--version" answer on standard output. Every usage error
-// ends with status 2 before the terminal or any card file is touched.
+// ends with status 2 before the terminal or any card file is touched: one line that says
+// what is wrong, and one that points to --help.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,32 +22,39 @@
 #include "app/output_stream.h"
 #include "app/print_command.h"
 #include "console/console.h"
-#include "console/title_bar.h"
 #include "data/card_file_shape.h"
 #include "report/json_printer.h"
 #include "report/text_printer.h"
+#include "starsift_version.h"
 
 namespace {
 
 constexpr int kFound = 0;
 constexpr int kNothingFound = 1;
 constexpr int kUsageError = 2;
+constexpr int kCardFolderError = 2;
 constexpr int kCardFileError = 2;
 
+// --help: the usage, what the program does, the options, the files and keys, then the
+// command-line forms in more detail, the exit status and examples.
 constexpr std::string_view kUsage =
     "Usage: starsift [DIR]\n"
-    "       starsift --print [--json] CRITERION [DIR]\n"
-    "       starsift --check [DIR]\n"
-    "       starsift --help | --version\n";
+    "  or:  starsift --print CRITERION [--json] [DIR]\n"
+    "  or:  starsift --json CRITERION [DIR]\n"
+    "  or:  starsift --check [DIR]\n";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kAbout =
     "Starsift searches a collection of rated cards for the matches whose star rating\n"
     "meets a criterion, and lists them card by card, a page at a time.\n"
     "\n"
     "State the criterion in the dialog: equal to, less than or greater than a rating\n"
-    "(any mix of the three), or strictly between two ratings. Ratings are written DUD,\n"
-    "*, ** 1/2, -* 1/4 and so on, or as a number of stars in quarters, such as 2.5.\n"
+    "(any mix of the three), or strictly between two ratings. Ratings are written\n"
+    "DUD, *, ** 1/2, -* 1/4 and so on, or as a number of stars in quarters, such as\n"
+    "2.5.\n"
     "\n"
+    "Options (in any order, before or after DIR; long ones may be abbreviated):\n";
+
+constexpr std::string_view kHelp =
     "Files read from DIR (the current directory by default):\n"
     "  card.inf                      the number of cards\n"
     "  card.ovv                      the card titles, one per line\n"
@@ -71,27 +79,34 @@ constexpr std::string_view kHelp =
     "It needs a terminal of at least 80 columns by 24 rows; with 24 the title bar on\n"
     "row 25 is left out. On a terminal taller than 25 rows, the row below the screen\n"
     "names the keys of the moment. Ctrl-C leaves at any time.\n"
-    "\n"
-    "Without a terminal:\n"
-    "  --print CRITERION   list the matching entries on standard output, as UTF-8\n"
-    "  --json              with --print: one JSON object per entry, one per line\n"
-    "  --check             report every problem in the card files, one line each\n"
+    "\n";
+
+constexpr std::string_view kCommandLineHelp =
+    "--print, --json and --check need no terminal.\n"
     "CRITERION is one of the dialog's choices, with R a rating as the field takes it:\n"
     "  =R  <R  >R  <=R  >=R  !=R   all   R1..R2 (strictly between)\n"
+    "Quote it for the shell. With --json and no --print, it is the first operand.\n"
+    "A criterion may begin with '-'. The value of -p or --print is the criterion\n"
+    "whatever it begins with (-p '-*..*'), unless it is a separate argument beginning\n"
+    "with '--' (--print --json '<*' reads '<*'). Elsewhere an argument beginning with\n"
+    "'-' and then '*', a digit, '.' or a blank is an operand, not an option\n"
+    "(--json '-1..1'). After '--' every argument is an operand.\n"
+    "\n"
+    "--check writes one line for each problem, by file and line, then a summary:\n"
+    "  FILE:LINE:COLUMN: error: MESSAGE     what would stop a search\n"
+    "  FILE:LINE:COLUMN: warning: MESSAGE   what would lose or change an entry\n"
+    "\n"
     "Exit status: 0 when something was listed (--check: no problem), 1 when nothing\n"
-    "matched (--check: problems found), 2 for a usage error or a card file that stops\n"
-    "the search.\n"
+    "matched (--check: problems found), 2 for a usage error, a card folder that\n"
+    "cannot be used or a card file that stops the search.\n"
     "\n"
     "Examples:\n"
-    "  starsift ~/cards                      the dialog, over the cards in ~/cards\n"
-    "  starsift --print '>=*** 1/2'          the entries rated *** 1/2 or more\n"
-    "  starsift --print '* .. ***' ~/cards   those strictly between * and ***\n"
-    "  starsift --json all | head            every rated entry, as JSON\n"
-    "  starsift --check ~/cards              what would stop a search or lose an entry\n"
-    "\n"
-    "Options:\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n";
+    "  starsift ~/cards                the dialog, over the cards in ~/cards\n"
+    "  starsift --print '>=*** 1/2'    the entries rated *** 1/2 or more\n"
+    "  starsift -p '* .. ***' ~/cards  those strictly between * and ***\n"
+    "  starsift --json all | head      every rated entry, as JSON\n"
+    "  starsift -j '-*..*' ~/cards     those strictly between -* and *, as JSON\n"
+    "  starsift --check ~/cards        what would stop a search or lose an entry\n";
 
 // Writes the text to standard output; false when it could not be written in full.
 bool Answer(std::string_view text) {
@@ -109,10 +124,10 @@ void Complain(std::string_view message) {
   std::fprintf(stderr, "starsift: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+// A usage error: what is wrong, and where to read how it is done.
 int RefuseUsage(const UsageError& error) {
   Complain(error.message);
-  std::fprintf(stderr, "%.*sTry 'starsift --help'.\n", static_cast<int>(kUsage.size()),
-               kUsage.data());
+  std::fputs("Try 'starsift --help'.\n", stderr);
   return kUsageError;
 }
 
@@ -166,12 +181,16 @@ int main(int argc, char** argv) {
   const Invocation& invocation = std::get<Invocation>(read);
 
   if (invocation.command == Command::kHelp) {
-    return AnswerOrComplain(std::string(kUsage) + "\n" + std::string(kHelp));
+    return AnswerOrComplain(std::string(kUsage) + "\n" + std::string(kAbout) + OptionHelp() + "\n" +
+                            std::string(kHelp) + std::string(kCommandLineHelp));
   }
   if (invocation.command == Command::kVersion) {
-    return AnswerOrComplain(std::string(kProgramTitle) + "\n");
+    return AnswerOrComplain("starsift " STARSIFT_VERSION "\n");
   }
-  if (const auto error = CheckCardFolder(invocation.directory)) return RefuseUsage(*error);
+  if (const auto error = CheckCardFolder(invocation.directory)) {
+    Complain(error->message);
+    return kCardFolderError;
+  }
 
   // The reader reports memory that runs out as a read failure; anywhere else it ends the
   // program with the same message, the terminal restored first.
