@@ -242,12 +242,45 @@ TEST(CommandLineEndToEndTest, CheckReportsEachProblemAndASummary) {
   const ProgramRun broken = RunWithoutTerminal({"--check"}, directory);
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out,
-            "card.ovv:1: the file has LF line ends; card files need CR LF, e.g. unix2dos "
-            "card.ovv\n"
-            "cardra.001:4: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
-            "written '*****'\n"
+            "card.ovv:1:1: warning: the file has LF line ends; card files need CR LF, e.g. "
+            "unix2dos card.ovv\n"
+            "cardra.001:4:9: warning: rating '**1/3' is not written as a rating is: it counts as "
+            "5 stars, written '*****'\n"
             "1 card in 3 files: 2 problems\n");
   EXPECT_EQ(broken.err, "");
+  RemoveCardDirectory(directory);
+}
+
+// The lines an editor's error list reads: FILE:LINE:COLUMN, a severity, by file in
+// reading order and by line, a missing file at 1:1 and a folder named in the path.
+TEST(CommandLineEndToEndTest, CheckLinesAreWhatAnEditorReads) {
+  std::string titles;
+  std::string texts = "4\r\n1\r\nRating: **1/3\r\n\xe2\x94\x80\r\nRating: *\r\n";
+  for (int card = 1; card <= 31; ++card) titles += "T\r\n";
+  for (int card = 2; card <= 30; ++card) texts += "0\r\n";
+  const std::string directory =
+      MakeCardDirectory({{"card.inf", "31\r\n"}, {"card.ovv", titles}, {"cardra.001", texts}});
+  ASSERT_FALSE(directory.empty());
+  // Named from the folder above it, so that the paths hold a folder.
+  const std::size_t slash = directory.rfind('/');
+  const std::string above = directory.substr(0, slash);
+  const std::string cards = directory.substr(slash + 1);
+  const ProgramRun run = RunWithoutTerminal({"--check", cards}, above);
+  EXPECT_EQ(run.status, 1);
+  // "@" stands for the folder.
+  std::string expected =
+      "@/cardra.001:3:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
+      "stars, written '*****'\n"
+      "@/cardra.001:4:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
+      "e.g. iconv -f UTF-8 -t CP437 @/cardra.001\n"
+      "@/cardra.001:5:1: warning: rating line outside every block: never listed (card 1)\n"
+      "@/cardra.002:1:1: error: File not found (no file of that name, in any letter case)\n"
+      "30 cards in 3 files: 4 problems (stopped at the first read failure)\n";
+  for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
+    expected.replace(at, 1, cards);
+  }
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
   RemoveCardDirectory(directory);
 }
 

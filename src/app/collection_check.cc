@@ -1,5 +1,6 @@
 #include "app/collection_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -23,9 +24,10 @@ std::string Plural(std::int64_t count, std::string_view one, std::string_view ma
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-void Report(Checker& checker, std::string_view file, std::int64_t line, std::string message) {
-  checker.report.problems.push_back(FileLinePrefix(checker.directory, file, line) +
-                                    std::move(message));
+void Report(Checker& checker, std::string_view file, std::int64_t line, std::string message,
+            std::int64_t column = 1) {
+  checker.report.problems.push_back(
+      {std::string(file), line, column, Severity::kWarning, std::move(message)});
 }
 
 // What the raw pass over one file found.
@@ -51,10 +53,39 @@ void CheckShape(Checker& checker, const std::string& file) {
 }
 
 void Stop(Checker& checker, const CardFailure& failure) {
-  checker.report.problems.push_back(DiagnoseFailure(
-      failure, ScanCardFileShape(checker.directory, failure.file), checker.directory));
+  // A failure before any line was read is one of the file as a whole: line 1.
+  checker.report.problems.push_back(
+      {failure.file, std::max<std::int64_t>(failure.line, 1), 1, Severity::kError,
+       DescribeFailure(failure, ScanCardFileShape(checker.directory, failure.file),
+                       checker.directory)});
   checker.report.stopped = true;
 }
+
+// Where a file comes in the reading: card.inf, card.ovv, then the card-text files by
+// number.
+std::int64_t ReadingOrder(std::string_view file) {
+  if (file == "card.inf") return 0;
+  if (file == "card.ovv") return 1;
+  std::int64_t number = 0;
+  for (const char c : file.substr(file.find('.') + 1)) {
+    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  }
+  return 2 + number;
+}
+
+void SortByPlace(std::vector<CheckProblem>& problems) {
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const CheckProblem& a, const CheckProblem& b) {
+                     const std::int64_t a_file = ReadingOrder(a.file);
+                     const std::int64_t b_file = ReadingOrder(b.file);
+                     if (a_file != b_file) return a_file < b_file;
+                     if (a.line != b.line) return a.line < b.line;
+                     return a.column < b.column;
+                   });
+}
+
+// The column where a rating line's rating text begins, after "Rating: ".
+constexpr std::int64_t kRatingColumn = static_cast<std::int64_t>(kRatingPrefix.size()) + 1;
 
 std::string Stars(StarRating rating) {
   char number[32];
@@ -72,16 +103,15 @@ std::optional<std::string> RatingProblem(std::string_view rating_line) {
          Stars(rating) + ", written '" + Cp437ToUtf8(written) + "'";
 }
 
-}  // namespace
-
-CheckReport CheckCollection(const std::string& directory) {
-  Checker checker{directory, {}};
+// Reads the collection as the search does, reporting as it goes.
+void ReadCollection(Checker& checker) {
+  const std::string& directory = checker.directory;
   CheckShape(checker, "card.inf");
   CheckShape(checker, "card.ovv");
   auto opened = OpenCardDatabase(directory);
   if (const auto* failure = std::get_if<CardFailure>(&opened)) {
     Stop(checker, *failure);
-    return checker.report;
+    return;
   }
   CardDatabase& database = std::get<CardDatabase>(opened);
   std::int64_t file_shaped = 1;
@@ -92,7 +122,7 @@ CheckReport CheckCollection(const std::string& directory) {
     const std::int64_t count_line = c > database.last_card_of_file ? 1 : database.texts.line_number;
     if (auto failure = LoadNextCard(database, card)) {
       Stop(checker, *failure);
-      return checker.report;
+      return;
     }
     if (database.file_number != file_shaped) {
       file_shaped = database.file_number;
@@ -102,10 +132,26 @@ CheckReport CheckCollection(const std::string& directory) {
     // Card line j is file line count_line + j, as long as every line of the file ends in
     // CR LF.
     for (const CardLineProblem& problem : CheckCardBlocks(card)) {
-      Report(checker, database.texts.name, count_line + problem.line, problem.message);
+      Report(checker, database.texts.name, count_line + problem.line, problem.message,
+             problem.column);
     }
   }
+}
+
+}  // namespace
+
+CheckReport CheckCollection(const std::string& directory) {
+  Checker checker{directory, {}};
+  ReadCollection(checker);
+  // A file's own problems are found when it is opened, its cards' as they are read.
+  SortByPlace(checker.report.problems);
   return checker.report;
+}
+
+std::string ProblemLine(const CheckProblem& problem, std::string_view directory) {
+  return CardFilePath(directory, problem.file) + ":" + std::to_string(problem.line) + ":" +
+         std::to_string(problem.column) +
+         (problem.severity == Severity::kError ? ": error: " : ": warning: ") + problem.message;
 }
 
 std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
@@ -119,18 +165,21 @@ std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
     const std::int64_t passed_to = block ? block->opener - 1 : walk.last_line;
     for (std::int64_t j = passed_from; j <= passed_to; ++j) {
       if (IsRatingLine(line(j))) {
-        problems.push_back({j, "rating line outside every block: never listed (card " +
-                                   std::to_string(card.number) + ")"});
+        problems.push_back({j, 1,
+                            "rating line outside every block: never listed (card " +
+                                std::to_string(card.number) + ")"});
       }
     }
     if (!block) return problems;
     for (std::int64_t j = block->first_line; j <= block->last_line; ++j) {
       if (!IsRatingLine(line(j))) continue;
-      if (auto problem = RatingProblem(line(j))) problems.push_back({j, std::move(*problem)});
+      if (auto problem = RatingProblem(line(j))) {
+        problems.push_back({j, kRatingColumn, std::move(*problem)});
+      }
     }
     if (block->cut) {
-      problems.push_back(
-          {block->opener, "the block opened here has " +
+      problems.push_back({block->opener, 1,
+                          "the block opened here has " +
                               Plural(block->length, "body line", "body lines") + " but card " +
                               std::to_string(card.number) + " ends after " +
                               std::to_string(block->last_line - block->opener) + " of them"});

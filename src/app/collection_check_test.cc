@@ -42,51 +42,58 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
        "2 cards in 3 files: no problems"},
       {"LF line ends in the titles",
        {{"card.inf", "2\r\n"}, {"card.ovv", "A\nB\n"}, {"cardra.001", "0\r\n0\r\n"}},
-       {"card.ovv:1: the file has LF line ends; card files need CR LF, e.g. unix2dos card.ovv",
-        "card.ovv:3: Input past end of file (the file has LF line ends; card files need CR LF, "
+       {"card.ovv:1:1: warning: the file has LF line ends; card files need CR LF, e.g. unix2dos "
+        "card.ovv",
+        "card.ovv:3:1: error: Input past end of file (the file has LF line ends; card files need "
+        "CR LF, "
         "e.g. unix2dos card.ovv)"},
        "0 cards in 2 files: 2 problems (stopped at the first read failure)"},
       {"mixed line ends",
        {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "1\r\nx\ny\r\n"}},
-       {"cardra.001:2: 1 of the file's 3 line ends are LF only, the first on line 2; card files "
+       {"cardra.001:2:1: warning: 1 of the file's 3 line ends are LF only, the first on line 2; "
+        "card files "
         "need CR LF, e.g. unix2dos cardra.001"},
        "1 card in 3 files: 1 problem"},
       {"no card.inf",
        {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
-       {"card.inf: File not found (no file of that name, in any letter case)"},
+       {"card.inf:1:1: error: File not found (no file of that name, in any letter case)"},
        "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
       {"card.inf a folder",
        {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
-       {"card.inf: Path/File access error (not a regular file)"},
+       {"card.inf:1:1: error: Path/File access error (not a regular file)"},
        "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
       {"no cardra.002 for card 31",
        {{"card.inf", "31\r\n"},
         {"card.ovv", Repeated("T\r\n", 31)},
         {"cardra.001", Repeated("0\r\n", 30)}},
-       {"cardra.002: File not found (no file of that name, in any letter case)"},
+       {"cardra.002:1:1: error: File not found (no file of that name, in any letter case)"},
        "30 cards in 3 files: 1 problem (stopped at the first read failure)"},
       {"a count below zero",
        {{"card.inf", "-1\r\n"}, {"card.ovv", ""}, {"cardra.001", ""}},
-       {"card.inf:1: Subscript out of range (expected a number of cards of 0 or more)"},
+       {"card.inf:1:1: error: Subscript out of range (expected a number of cards of 0 or more)"},
        "0 cards in 2 files: 1 problem (stopped at the first read failure)"},
       {"a line count below zero",
        {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "-2\r\n"}},
-       {"cardra.001:1: Subscript out of range (expected a line count of 0 or more for card 1)"},
+       {"cardra.001:1:1: error: Subscript out of range (expected a line count of 0 or more for "
+        "card 1)"},
        "0 cards in 3 files: 1 problem (stopped at the first read failure)"},
       {"fewer titles than cards",
        {{"card.inf", "2\r\n"}, {"card.ovv", good_ovv}, {"cardra.001", "0\r\n0\r\n"}},
-       {"card.ovv:2: Input past end of file (the file ends where the title of card 2 should "
+       {"card.ovv:2:1: error: Input past end of file (the file ends where the title of card 2 "
+        "should "
         "be)"},
        "0 cards in 2 files: 1 problem (stopped at the first read failure)"},
       {"a card cut short",
        {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "3\r\nA\r\n"}},
-       {"cardra.001:3: Input past end of file (the file ends where line 2 of card 1 should be)"},
+       {"cardra.001:3:1: error: Input past end of file (the file ends where line 2 of card 1 "
+        "should be)"},
        "0 cards in 3 files: 1 problem (stopped at the first read failure)"},
       {"a block running past its card",
        {{"card.inf", "2\r\n"},
         {"card.ovv", "A\r\nB\r\n"},
         {"cardra.001", "2\r\n3\r\nRating: *\r\n0\r\n"}},
-       {"cardra.001:2: the block opened here has 4 body lines but card 1 ends after 1 of them"},
+       {"cardra.001:2:1: warning: the block opened here has 4 body lines but card 1 ends after 1 "
+        "of them"},
        "2 cards in 3 files: 1 problem"},
       {"a problem in card 30, the last of cardra.001",
        {{"card.inf", "31\r\n"},
@@ -94,23 +101,25 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", Repeated("1\r\nx\r\n", 28) + "3\r\n1\r\ny\r\nRating: **\r\n" +
                            "3\r\nRating: *\r\n1\r\nz\r\n"},
         {"cardra.002", "2\r\n0\r\nx\r\n"}},
-       {"cardra.001:62: rating line outside every block: never listed (card 30)",
-        "cardra.001:63: the block opened here has 2 body lines but card 30 ends after 1 of them"},
+       {"cardra.001:62:1: warning: rating line outside every block: never listed (card 30)",
+        "cardra.001:63:1: warning: the block opened here has 2 body lines but card 30 ends after 1 "
+        "of them"},
        "31 cards in 4 files: 2 problems"},
       {"a problem in card 31, the first of cardra.002",
        {{"card.inf", "31\r\n"},
         {"card.ovv", Repeated("T\r\n", 31)},
         {"cardra.001", Repeated("3\r\n1\r\nx\r\nRating: *\r\n", 30)},
         {"cardra.002", "4\r\nRating: ***\r\n1\r\nRating: **1/3\r\nx\r\n"}},
-       {"cardra.002:2: rating line outside every block: never listed (card 31)",
-        "cardra.002:4: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
+       {"cardra.002:2:1: warning: rating line outside every block: never listed (card 31)",
+        "cardra.002:4:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
+        "stars, "
         "written '*****'"},
        "31 cards in 4 files: 2 problems"},
       {"a rating outside every block",
        {{"card.inf", good_inf},
         {"card.ovv", good_ovv},
         {"cardra.001", "4\r\nRating: *\r\n1\r\nx\r\nRating: **\r\n"}},
-       {"cardra.001:2: rating line outside every block: never listed (card 1)"},
+       {"cardra.001:2:1: warning: rating line outside every block: never listed (card 1)"},
        "1 card in 3 files: 1 problem"},
       {"ratings that do not read back",
        {{"card.inf", good_inf},
@@ -118,32 +127,52 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001",
          "6\r\n4\r\nRating: **1/3\r\nRating: **1/2\r\nRating: \r\nRating: *\r\n"
          "x\r\n"}},
-       {"cardra.001:3: rating '**1/3' is not written as a rating is: it counts as 5 stars, "
+       {"cardra.001:3:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
+        "stars, "
         "written '*****'",
-        "cardra.001:4: rating '**1/2' is not written as a rating is: it counts as 2.5 stars, "
+        "cardra.001:4:9: warning: rating '**1/2' is not written as a rating is: it counts as 2.5 "
+        "stars, "
         "written '** 1/2'",
-        "cardra.001:5: rating '' is not written as a rating is: it counts as 0 stars, written "
+        "cardra.001:5:9: warning: rating '' is not written as a rating is: it counts as 0 stars, "
+        "written "
         "'DUD'"},
        "1 card in 3 files: 3 problems"},
       {"a cut line",
        {{"card.inf", good_inf},
         {"card.ovv", std::string(40000, 'T') + "\r\n"},
         {"cardra.001", "0\r\n"}},
-       {"card.ovv:1: line longer than 32767 bytes: the rest of it is dropped (1 such line in the "
+       {"card.ovv:1:1: warning: line longer than 32767 bytes: the rest of it is dropped (1 such "
+        "line in the "
         "file)"},
        "1 card in 3 files: 1 problem"},
       {"UTF-8 text",
        {{"card.inf", good_inf},
         {"card.ovv", "Caf\xc3\xa9 \xe2\x94\x80\r\n"},
         {"cardra.001", "0\r\n"}},
-       {"card.ovv:1: text looks like UTF-8, not code page 437 (2 UTF-8 sequences); e.g. iconv -f "
+       {"card.ovv:1:1: warning: text looks like UTF-8, not code page 437 (2 UTF-8 sequences); e.g. "
+        "iconv -f "
         "UTF-8 -t CP437 card.ovv"},
        "1 card in 3 files: 1 problem"},
+      // The file's own problems are found when it is opened, its cards' as they are read:
+      // all are listed by line.
+      {"problems in line order",
+       {{"card.inf", "2\r\n"},
+        {"card.ovv", "A\r\nB\r\n"},
+        {"cardra.001",
+         "3\r\n1\r\nx\r\nRating: **1/3\r\n4\r\n1\r\n\xc3\xa9\r\nRating: *\r\n"
+         "Rating: **\r\n"}},
+       {"cardra.001:4:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
+        "stars, written '*****'",
+        "cardra.001:7:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
+        "e.g. iconv -f UTF-8 -t CP437 cardra.001",
+        "cardra.001:9:1: warning: rating line outside every block: never listed (card 2)"},
+       "2 cards in 3 files: 3 problems"},
       {"a control sequence in a rating is shown as glyphs",
        {{"card.inf", good_inf},
         {"card.ovv", good_ovv},
         {"cardra.001", "3\r\n1\r\nRating: \x1b[2J\r\nx\r\n"}},
-       {"cardra.001:3: rating '\xe2\x86\x90[2J' is not written as a rating is: it counts as 4 "
+       {"cardra.001:3:9: warning: rating '\xe2\x86\x90[2J' is not written as a rating is: it "
+        "counts as 4 "
         "stars, written '****'"},
        "1 card in 3 files: 1 problem"},
   };
@@ -158,7 +187,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
     const CheckReport report = CheckCollection(Directory());
     std::vector<std::string> lines;
     const std::string prefix = Directory() + "/";
-    for (std::string line : report.problems) {
+    for (const CheckProblem& problem : report.problems) {
+      std::string line = ProblemLine(problem, Directory());
       for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) {
         line.erase(at, prefix.size());
       }
@@ -184,7 +214,7 @@ TEST(CollectionCheckCardTest, ReportsWhatTheBlocksOfACardWouldLose) {
 TEST(CollectionCheckSampleTest, FindsNothingWrongWithTheSample) {
   const std::string sample = STARSIFT_SAMPLE_DIR;
   const CheckReport report = CheckCollection(sample);
-  EXPECT_EQ(report.problems, std::vector<std::string>{});
+  EXPECT_TRUE(report.problems.empty());
   EXPECT_EQ(CheckSummary(report), "42 cards in 4 files: no problems");
 }
 

@@ -60,11 +60,16 @@ std::string Cause(const CardFailure& failure, const CardFileShape& shape,
 
 }  // namespace
 
-std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
+std::string DescribeFailure(const CardFailure& failure, const CardFileShape& shape,
                             std::string_view directory) {
   const std::string cause = Cause(failure, shape, directory);
-  std::string diagnosis = FileLinePrefix(directory, failure.file, failure.line);
-  diagnosis += failure.message;
-  if (!cause.empty()) diagnosis += " (" + cause + ")";
-  return diagnosis;
+  std::string description(failure.message);
+  if (!cause.empty()) description += " (" + cause + ")";
+  return description;
+}
+
+std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
+                            std::string_view directory) {
+  return FileLinePrefix(directory, failure.file, failure.line) +
+         DescribeFailure(failure, shape, directory);
 }

@@ -26,6 +26,11 @@ std::string FileLinePrefix(std::string_view directory, std::string_view name, st
 std::string DiagnoseFailure(const CardFailure& failure, const CardFileShape& shape,
                             std::string_view directory);
 
+// DiagnoseFailure without the place: "Input past end of file (the file has LF line
+// ends; ...)".
+std::string DescribeFailure(const CardFailure& failure, const CardFileShape& shape,
+                            std::string_view directory);
+
 // What the system says of an errno, in lower case as in the middle of a message:
 // "permission denied", "too many open files".
 std::string SystemErrorText(int error);

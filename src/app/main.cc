@@ -160,8 +160,8 @@ int Print(const Invocation& invocation) {
 int Check(const Invocation& invocation) {
   OutputStream stream;
   const CheckReport report = CheckCollection(invocation.directory);
-  for (const std::string& line : report.problems) {
-    stream.pending += line;
+  for (const CheckProblem& problem : report.problems) {
+    stream.pending += ProblemLine(problem, invocation.directory);
     stream.pending += '\n';
     WriteIfFull(stream);
   }
