@@ -43,10 +43,12 @@ expect_among() {
   fi
 }
 
-expect "long options" "$(printf '%s\n' --check --count)" "$(answers starsift --c)"
+expect "long options" "$(printf '%s\n' --check --help --json --print= --version)" \
+  "$(answers starsift --)"
+expect "a long option" "--check" "$(answers starsift --c)"
 expect "help" "--help" "$(answers starsift --he)"
-expect "an option that takes a value" "--import=" "$(answers starsift --im)"
-expect "every option" 18 "$(answers starsift - | wc -l)"
+expect "an option that takes a value" "--print=" "$(answers starsift --pr)"
+expect "every option" 9 "$(answers starsift - | wc -l)"
 
 # A criterion outside quotes comes quoted wherever the shell would act on it.
 criteria=$(answers starsift -p '')
@@ -64,10 +66,6 @@ expect "after --print=al" "all" "$(answers starsift --print = al)"
 expect "ranges from *" "$(printf '%s\n' "'*..**'" "'*..***'" "'*..****'")" \
   "$(answers starsift -j -p '*..')"
 
-expect "orders" "$(printf '%s\n' best card worst)" "$(answers starsift --sort =)"
-expect "an order" "worst" "$(answers starsift --sort w)"
-expect "no guess at a text to match" "" "$(answers starsift --match '')"
-expect "files to import" "$(printf '%s\n' card.inf cards)" "$(answers starsift --import = car)"
 expect "card folders only" "$(printf '%s\n' cards 'more cards')" "$(answers starsift '')"
 expect "card folder after a criterion" "cards" "$(answers starsift -p all c)"
 

@@ -43,13 +43,12 @@ expect() {
   fi
 }
 
-expect "a long option" 'starsift --so' 'worst' '--sort=worst'
-expect "an order" 'starsift --sort=w' '' '--sort=worst'
+expect "a long option" 'starsift --pr' 'all' '--print=all'
+expect "a long option alone" 'starsift --ch' '' '--check'
 expect "a criterion" 'starsift -p al' '' '-p|all'
 expect "a criterion in quotes" "starsift --print '<=D" '' '--print|<=DUD'
 expect "a criterion quoted for the shell" 'starsift -p \!=D' '' '-p|!=DUD'
 expect "a card folder, not a file" 'starsift car' '' 'cards'
-expect "a file to import" 'starsift --import=cards/l' '' '--import=cards/list.txt'
 
 if (( failures > 0 )); then
   print "$failures zsh completion checks failed"
