@@ -49,8 +49,7 @@ constexpr std::string_view kAbout =
     "\n"
     "State the criterion in the dialog: equal to, less than or greater than a rating\n"
     "(any mix of the three), or strictly between two ratings. Ratings are written\n"
-    "DUD, *, ** 1/2, -* 1/4 and so on, or as a number of stars in quarters, such as\n"
-    "2.5.\n"
+    "DUD, *, ** 1/2, -* 1/4 and so on, or as a number of stars in quarters: 2.5.\n"
     "\n"
     "Options (in any order, before or after DIR; long ones may be abbreviated):\n";
 
