@@ -1,5 +1,6 @@
-// Leaving and paging back in a real terminal: Esc in the dialog, in each rating field,
-// at a page break and at the final wait; PgUp and Home over a listing of several pages.
+// Leaving and paging back in a real terminal: Enter and Esc in the dialog, Esc in each
+// rating field, at a page break and at the final wait; PgUp and Home over a listing of
+// several pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -166,6 +167,17 @@ TEST_F(KeysEndToEndTest, PageUpAndHomeShowPagesExactlyAsFirstShown) {
   ASSERT_TRUE(WaitForScreen(pages[6])) << ScreenDump(program_);
   SendText(program_, "x");
   EXPECT_EQ(WaitForExit(program_), 0);
+}
+
+TEST_F(KeysEndToEndTest, EnterInTheDialogIsOk) {
+  StartInFolder(Collection(1, 1));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(WaitForDialog(program_));
+  SendKey(program_, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitForRowText(program_, 1, kCaption)) << ScreenDump(program_);
+  ASSERT_TRUE(WaitForRowText(program_, 7, "card 1 line 1")) << ScreenDump(program_);
+  EXPECT_EQ(program_.bells, 0);
+  ExpectEscEnds();
 }
 
 }  // namespace

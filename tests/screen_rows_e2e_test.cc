@@ -12,7 +12,7 @@ namespace {
 using Rows = std::vector<std::string>;
 
 constexpr char kTitle[] = "Starsift v1.0";
-constexpr char kDialogHints[] = "e l g b  boxes · r a  ratings · o  OK · c Esc  Cancel";
+constexpr char kDialogHints[] = "e l g b  boxes · r a  ratings · o Enter  OK · c Esc  Cancel";
 constexpr char kFieldHints[] = "Enter  accept · Backspace  erase · Esc  leave the field";
 constexpr char kPageBreakHints[] = "any key  next page · PgUp Home  back · Esc  leave";
 constexpr char kFinalWaitHints[] = "end of the listing · any key  leave · PgUp Home  back";

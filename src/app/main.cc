@@ -59,7 +59,7 @@ constexpr std::string_view kHelp =
     "  b  Between    tick Between (clears the other three)\n"
     "  r             edit the rating used by Equal, Less and Greater\n"
     "  a             edit the two bounds of Between, low then high\n"
-    "  o  OK         search\n"
+    "  o  OK         search (Enter too)\n"
     "  c  Cancel     leave without searching (Esc too)\n"
     "In a rating field: the characters D U / . * - 0-9 and blank type, Backspace\n"
     "erases the last one, Enter accepts the rating, Esc leaves the field as it was\n"
