@@ -68,8 +68,23 @@ TEST(ListingFindTest, LettersMatchInEitherCaseAndEveryOtherCharacterExactly) {
   }
 }
 
+// A card's lines as the reader gives them: views into one text, CR LF between them.
+struct CardText {
+  explicit CardText(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) text += line + "\r\n";
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+      views.emplace_back(text.data() + at, line.size());
+      at += line.size() + 2;
+    }
+  }
+  std::string text;
+  std::vector<std::string_view> views;
+};
+
 // Lines of every length up to three rows and texts of every kind, against the plain rule:
-// the quick test may say yes wrongly but never no wrongly, and each row is found exactly.
+// the quick tests may say yes wrongly but never no wrongly, and each row is found exactly.
+// Each card of these lines is looked at whole too, as its lines follow each other.
 TEST(ListingFindTest, QuickTestsNeverMissWhatARowHolds) {
   std::uint32_t state = 12345;
   const auto next = [&state](std::size_t below) {
@@ -82,6 +97,7 @@ TEST(ListingFindTest, QuickTestsNeverMissWhatARowHolds) {
     for (std::size_t k = 0; k < length; ++k) text += alphabet[next(alphabet.size())];
     return text;
   };
+  std::vector<std::vector<std::string>> cards(1);
   for (int round = 0; round < 20000; ++round) {
     const std::string line = random_text(next(240));
     const std::string text = random_text(1 + next(round % 10 == 0 ? 40 : 4));
@@ -97,6 +113,26 @@ TEST(ListingFindTest, QuickTestsNeverMissWhatARowHolds) {
     if (any_row) {
       ASSERT_TRUE(RowsMayHoldText(line, find));
     }
+    cards.back().push_back(line);
+    if (next(8) > 0) continue;
+    // The card: every line of it in one block; the text is this round's.
+    bool listed = false;
+    for (const std::string& card_line : cards.back()) {
+      for (std::size_t offset = 0; !card_line.empty() && offset < card_line.size(); offset += 80) {
+        listed = listed || PlainlyHolds(std::string_view(card_line).substr(offset, 80), text);
+      }
+    }
+    const CardText card_text(cards.back());
+    Card card = CardOfLines({}, static_cast<float>(card_text.views.size()), round + 1, "T");
+    card.lines = card_text.views;
+    MatchEntry entry;
+    entry.title = card.title;
+    entry.body = card.lines;
+    Finding finding{find, CardLook{}};
+    if (listed) {
+      ASSERT_TRUE(EntryMayHoldText(card, entry, 3, finding));
+    }
+    cards.emplace_back();
   }
 }
 
@@ -107,36 +143,53 @@ TEST(ListingFindTest, ColumnsOfEveryOccurrenceOverlappingOrNot) {
   EXPECT_TRUE(TextColumns(Cells("abc"), MakeFindText("abd")).empty());
 }
 
-TEST(ListingFindTest, AnEntryMayHoldTheTextOnlyWhereItsLinesDo) {
+TEST(ListingFindTest, AnEntryMayHoldTheTextOnlyWhereItsCardDoes) {
   // The block is lines 2 to 4; line 1 opens it, line 5 is passed over.
-  const std::vector<std::string> lines = {"2",    "Aldo Vance vs. Pim Kestrel, Harbor Hall",
-                                          "",     "Rating: ** 1/2",
+  const std::vector<std::string> lines = {"2", "Aldo Vance vs. Pim Kestrel, Harbor Hall", "",
+                                          "Rating: ** 1/2",
                                           "Long notes on a card that goes on and on: the end"};
-  const Card card = CardOfLines(lines, 5, 7, "Harbor Hall May card 7");
-  MatchEntry entry;
-  entry.card_number = card.number;
-  entry.title = card.title;
-  entry.body = CardLines(card.lines).subspan(1, 3);
-  const struct {
-    std::string text;
-    std::size_t first;  // the entry's first line still to give
-    bool may_hold;
-  } cases[] = {
-      {"kestrel, HARBOR", 0, true},
-      {"1/2", 4, true},
-      {"may card", 0, true},   // the title
-      {"may card", 3, false},  // the title is given already
-      {"----", 0, true},       // the underline
-      {"ALDO", 0, true},       // at the first byte of the block's first line
-      {"the end", 0, false},   // in the card, outside the entry
-      {"nowhere", 0, false},
-      {"hall  ", 0, true},  // ends in blanks: its core is in a line
-      {"   ", 3, true},     // blanks alone: any row may hold them
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("\"" + c.text + "\"");
-    EXPECT_EQ(EntryMayHoldText(entry, c.first, MakeFindText(c.text)), c.may_hold);
+  const CardText text(lines);
+  // One card whose lines follow each other in memory, one copied line by line.
+  Card contiguous = CardOfLines({}, 5, 7, "Harbor Hall May card 7");
+  contiguous.lines = text.views;
+  const Card apart = CardOfLines(lines, 5, 8, "Harbor Hall May card 8");
+  for (const Card* card : {static_cast<const Card*>(&contiguous), &apart}) {
+    MatchEntry entry;
+    entry.card_number = card->number;
+    entry.title = card->title;
+    entry.body = CardLines(card->lines).subspan(1, 3);
+    const struct {
+      std::string text;
+      std::size_t first;  // the entry's first line still to give
+      bool may_hold;
+    } cases[] = {
+        {"kestrel, HARBOR", 0, true},
+        {"1/2", 4, true},
+        {"may card", 0, true},   // the title
+        {"may card", 3, false},  // the title is given already
+        {"----", 0, true},       // the underline
+        {"ALDO", 0, true},       // at the first byte of the block's first line
+        {"the end", 0, false},   // in the card, outside the entry
+        {"nowhere", 0, false},
+        {"hall  ", 0, true},  // ends in blanks: its core is in a line
+        {"   ", 3, true},     // blanks alone: any row may hold them
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE((card == &apart ? "apart: \"" : "contiguous: \"") + c.text + "\"");
+      Finding finding{MakeFindText(c.text), CardLook{}};
+      EXPECT_EQ(EntryMayHoldText(*card, entry, c.first, finding), c.may_hold);
+    }
   }
+
+  // What a finding learns of a card holds until it is at another card.
+  Finding finding{MakeFindText("card 8"), CardLook{}};
+  MatchEntry entry;
+  entry.title = contiguous.title;
+  EXPECT_FALSE(EntryMayHoldText(contiguous, entry, 0, finding));
+  EXPECT_FALSE(CardMayHoldText(contiguous, finding));
+  entry.title = apart.title;
+  EXPECT_TRUE(CardMayHoldText(apart, finding));
+  EXPECT_TRUE(EntryMayHoldText(apart, entry, 0, finding));
 }
 
 }  // namespace

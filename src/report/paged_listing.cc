@@ -40,6 +40,16 @@ std::variant<PageEnd, CardFailure> WalkPage(CollectionListing& listing, LooksAt&
     if (std::holds_alternative<ListingEnd>(next)) return PageEnd{PageFill::kEnded, row};
     const ListingEntry& entry = std::get<ListingEntry>(next);
     const bool look = looks_at(entry);
+    if (!look && entry.lines.longest <= static_cast<std::size_t>(kScreenColumns)) {
+      // Lines of a row each: as many rows as lines, and no line need be looked at.
+      const std::size_t left = entry.lines.count - entry.lines_given;
+      const auto rows = static_cast<std::size_t>(kPageEndRow - row);
+      const std::size_t taken = std::min(left, rows);
+      TakeListingLines(listing, taken);
+      row += static_cast<int>(taken);
+      if (row >= kPageEndRow) return PageEnd{PageFill::kFull, row};
+      continue;
+    }
     const std::size_t taken =
         HandEntryLines(entry.entry, entry.lines_given, [&](const ListingLine& line) {
           const int first_row = row;
@@ -139,10 +149,10 @@ CardFailure DrawUpToFailure(Pager& pager, CardFailure failure) {
 }
 
 // Passes over the page at which the listing stands, looking for the text if given.
-std::variant<PassedPage, CardFailure> PassOn(Pager& pager, const FindText* find) {
+std::variant<PassedPage, CardFailure> PassOn(Pager& pager, Finding* finding) {
   const std::size_t page = *pager.pages.at;
   TellPageStart(pager);
-  auto passed = PassPage(pager.listing, find);
+  auto passed = PassPage(pager.listing, finding);
   if (auto* failure = std::get_if<CardFailure>(&passed)) {
     return DrawUpToFailure(pager, std::move(*failure));
   }
@@ -209,16 +219,16 @@ std::optional<CardFailure> ShowLastPage(Pager& pager) {
 using FindOutcome = std::variant<bool, CardFailure>;
 
 // Shows the first page after the one shown that holds the text.
-FindOutcome FindForward(Pager& pager, const FindText& find) {
+FindOutcome FindForward(Pager& pager, Finding& finding) {
   if (pager.pages.last == pager.shown) return false;
   if (auto failure = MoveToPage(pager, pager.shown + 1)) return std::move(*failure);
   for (;;) {
     const std::size_t page = *pager.pages.at;
-    auto passed = PassOn(pager, &find);
+    auto passed = PassOn(pager, &finding);
     if (auto* failure = std::get_if<CardFailure>(&passed)) return std::move(*failure);
     const PassedPage outcome = std::get<PassedPage>(passed);
     if (outcome.found) {
-      if (auto failure = ShowPage(pager, page, &find)) return std::move(*failure);
+      if (auto failure = ShowPage(pager, page, &finding.text)) return std::move(*failure);
       return true;
     }
     if (outcome.fill == PageFill::kEnded) return false;
@@ -227,14 +237,14 @@ FindOutcome FindForward(Pager& pager, const FindText& find) {
 
 // Shows the last page before the one shown that holds the text. The pages before are
 // read again a kept start at a time, the nearest first.
-FindOutcome FindBackward(Pager& pager, const FindText& find) {
+FindOutcome FindBackward(Pager& pager, Finding& finding) {
   for (std::size_t end = pager.shown; end > 0;) {
     const std::size_t first = (end - 1) / kPagesPerSpot * kPagesPerSpot;
     if (auto failure = MoveToPage(pager, first)) return std::move(*failure);
     std::optional<std::size_t> found_page;
     ListingSpot found_start;
     for (std::size_t page = first; page < end; ++page) {
-      auto passed = PassOn(pager, &find);
+      auto passed = PassOn(pager, &finding);
       if (auto* failure = std::get_if<CardFailure>(&passed)) return std::move(*failure);
       if (std::get<PassedPage>(passed).found) {
         found_page = page;
@@ -244,7 +254,7 @@ FindOutcome FindBackward(Pager& pager, const FindText& find) {
     if (found_page) {
       pager.pages.told_page = *found_page;
       pager.pages.told = std::move(found_start);
-      if (auto failure = ShowPage(pager, *found_page, &find)) return std::move(*failure);
+      if (auto failure = ShowPage(pager, *found_page, &finding.text)) return std::move(*failure);
       return true;
     }
     end = first;
@@ -277,14 +287,16 @@ std::variant<PageFill, CardFailure> FillPage(CollectionListing& listing) {
   return std::get<PageEnd>(drawn).fill;
 }
 
-std::variant<PassedPage, CardFailure> PassPage(CollectionListing& listing, const FindText* find) {
+std::variant<PassedPage, CardFailure> PassPage(CollectionListing& listing, Finding* finding) {
+  const FindText* const find = finding != nullptr ? &finding->text : nullptr;
   // The last row before the page's last line that holds the text: the rows before the
   // last line are shown unless that line scrolls them away.
   int found_row = 0;
   bool found = false;
   // Only the lines of an entry that may hold the text are looked at row by row.
-  const auto may_hold = [find](const ListingEntry& entry) {
-    return find != nullptr && EntryMayHoldText(entry.entry, entry.lines_given, *find);
+  const auto may_hold = [finding](const ListingEntry& entry) {
+    return finding != nullptr && CardMayHoldText(entry.card, *finding) &&
+           EntryMayHoldText(entry.card, entry.entry, entry.lines_given, *finding);
   };
   auto walked = WalkPage(listing, may_hold, [&](const ListingLine& line, int first_row, int row) {
     if (row < kPageEndRow) {
@@ -343,9 +355,10 @@ std::optional<CardFailure> ShowPagedListing(std::string_view caption, Collection
         break;
       case PagerRequest::kFindForward:
       case PagerRequest::kFindBackward: {
-        const FindText find = MakeFindText(wait.find_text);
-        FindOutcome found = wait.request == PagerRequest::kFindForward ? FindForward(pager, find)
-                                                                       : FindBackward(pager, find);
+        Finding finding{MakeFindText(wait.find_text), CardLook{}};
+        FindOutcome found = wait.request == PagerRequest::kFindForward
+                                ? FindForward(pager, finding)
+                                : FindBackward(pager, finding);
         if (auto* stop = std::get_if<CardFailure>(&found)) {
           failure = std::move(*stop);
         } else if (!std::get<bool>(found)) {

@@ -26,9 +26,9 @@ struct PassedPage {
 };
 
 // Reads on over the lines of one page as FillPage would list them, looking for the text
-// in its rows when `find` is given.
+// in its rows when a finding is given.
 std::variant<PassedPage, CardFailure> PassPage(CollectionListing& listing,
-                                               const FindText* find = nullptr);
+                                               Finding* finding = nullptr);
 
 // Lists the collection under the header (already drawn with the caption), page by page.
 // At the foot of each page, and after the last one, waits for a key with a status line

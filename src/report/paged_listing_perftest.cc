@@ -76,7 +76,7 @@ CollectionListing Listing(SearchMode mode) {
 }
 
 // Passes over every page of the listing; returns how many there were.
-std::int64_t PassAll(CollectionListing& listing, const FindText* find) {
+std::int64_t PassAll(CollectionListing& listing, Finding* find) {
   std::int64_t pages = 0;
   for (;;) {
     const auto passed = PassPage(listing, find);
@@ -112,7 +112,8 @@ void BM_FindOverEveryPage(benchmark::State& state) {
   const FindText text = MakeFindText(state.range(0) == 0 ? "qqq" : "Vance vs. Pim Kestrel, Riv");
   for (auto _ : state) {
     CollectionListing listing = Listing(SearchMode::AnyRating);
-    benchmark::DoNotOptimize(PassAll(listing, &text));
+    Finding finding{text, CardLook{}};
+    benchmark::DoNotOptimize(PassAll(listing, &finding));
   }
 }
 BENCHMARK(BM_FindOverEveryPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -551,7 +551,8 @@ TEST_F(PagedListingTest, PassingOverAPageAgreesWithDrawingIt) {
     bool shown = false;
     for (int row = 3; row <= 22; ++row)
       shown = shown || RowText(row).find('x') != std::string::npos;
-    const auto pass = PassPage(passed, &find);
+    Finding finding{find, CardLook{}};
+    const auto pass = PassPage(passed, &finding);
     ASSERT_TRUE(std::holds_alternative<PassedPage>(pass));
     EXPECT_EQ(std::get<PassedPage>(pass).fill, std::get<PageFill>(fill));
     EXPECT_EQ(std::get<PassedPage>(pass).found, shown);

@@ -16,9 +16,9 @@ EntryLinesSize MeasureEntryLines(const MatchEntry& entry) {
   // The underline is as long as the title.
   EntryLinesSize size{kEntryHeadLines, entry.title.size()};
   for (const std::string_view line : entry.body) {
-    if (!IsListedLine(line)) continue;
-    ++size.count;
-    size.longest = std::max(size.longest, line.size());
+    const bool listed = IsListedLine(line);
+    size.count += listed ? 1 : 0;
+    size.longest = std::max(size.longest, listed ? line.size() : 0);
   }
   return size;
 }
