@@ -3,8 +3,8 @@
 //
 //   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
-// PARTS, a comma-separated choice of search, tenfold, paging, back, pages, idle, long, many and
-// nul, runs only those parts:
+// PARTS, a comma-separated choice of search, tenfold, paging, back, end, pages, idle, long,
+// many and nul, runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
 //    the same run, warm cache; peak resident memory; and, for comparison, the same search
@@ -15,9 +15,13 @@
 //    the program has taken the one before: pages per second, bytes written per page.
 //    back: then to the last page and back with PgUp and Home: the time until each page
 //    shown again reaches the terminal, and the peak memory after it all.
+//    end: End and a find over the full listing, each reading the whole collection, timed
+//    beside the search that matches nothing; the peak memory after End and finds back and
+//    forth.
 // 4. pages: the first pages again, one key at a time, read back through the terminal
 //    emulator: bytes written per changed cell, and bytes written while nothing changes.
-// 5. idle: every kind of wait left idle for a while: CPU time and bytes written.
+// 5. idle: every kind of wait left idle for a while, the listing's find prompt and its
+//    "Not found" among them: CPU time, wake-ups and bytes written.
 // 6. long: a title and a card line of 100 MB without a line end: time and peak memory.
 // 7. many: counts of 1E30 over millions of empty lines: time and peak memory.
 // 8. nul: a title file of 64 MiB of NUL bytes before its one title, read by --print (the
@@ -70,6 +74,11 @@ constexpr long kCardLinesKilobytes = 16 * 1024;
 constexpr std::string_view kNoMatchSearch = "o";
 constexpr std::string_view kListEverything = "lgo";
 constexpr std::string_view kAnyKey = "x";
+// The listing's End key, and texts to find: one no card holds, and one only card 1's
+// title ends with (a title row ends in blanks).
+constexpr std::string_view kEnd = "\x1b[4~";
+constexpr std::string_view kNowhere = "qqq";
+constexpr std::string_view kFirstCard = "card 1 ";
 
 std::string g_program;
 
@@ -436,6 +445,71 @@ void BenchPagingBack(const std::filesystem::path& collection, int pages) {
   StopProgram(program);
 }
 
+// End and finds over the full listing, keys typed in advance, each run to its end beside
+// the search that matches nothing: End reads the whole collection to show the last page,
+// a find of a text that is nowhere reads it from the second page to the end (End then
+// shows the last page, which is known by then). Then the peak memory after End, a find
+// back to the first page and one forward again.
+void BenchEndAndFind(const std::filesystem::path& collection, int runs) {
+  std::printf(
+      "\n== End and find over the full listing beside a search that matches nothing "
+      "(%d runs) ==\n",
+      runs);
+  const std::string any_key(kAnyKey);
+  const std::string end(kEnd);
+  const std::string no_match = std::string(kNoMatchSearch) + any_key;
+  const std::string to_the_end = std::string(kListEverything) + end + any_key;
+  const std::string find_nowhere =
+      std::string(kListEverything) + "/" + std::string(kNowhere) + "\r" + end + any_key;
+  RunToEnd(collection, no_match);  // warms the file cache
+  struct Times {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+  };
+  Times search, end_times, find;
+  bool all_ended = true;
+  std::printf("  %4s %18s %18s %18s\n", "run", "no match ms (cpu)", "End ms (cpu)",
+              "find ms (cpu)");
+  for (int run = 1; run <= runs; ++run) {
+    const RunFigures figures[] = {RunToEnd(collection, no_match), RunToEnd(collection, to_the_end),
+                                  RunToEnd(collection, find_nowhere)};
+    Times* times[] = {&search, &end_times, &find};
+    std::printf("  %4d", run);
+    for (int k = 0; k < 3; ++k) {
+      times[k]->wall.push_back(figures[k].milliseconds);
+      times[k]->cpu.push_back(figures[k].cpu_milliseconds);
+      all_ended = all_ended && figures[k].ended && figures[k].status == 0;
+      std::printf(" %9.1f (%6.1f)", figures[k].milliseconds, figures[k].cpu_milliseconds);
+    }
+    std::printf("\n");
+  }
+  std::printf(
+      "  median: no match %.1f ms (cpu %.1f ms), End %.1f ms (cpu %.1f ms), find %.1f ms "
+      "(cpu %.1f ms)\n",
+      Median(search.wall), Median(search.cpu), Median(end_times.wall), Median(end_times.cpu),
+      Median(find.wall), Median(find.cpu));
+  Target(all_ended, "End and the find end normally (status 0) in every run");
+  const double search_wall = std::max(Median(search.wall), 1e-3);
+  const double search_cpu = std::max(Median(search.cpu), 1e-3);
+  for (const auto& [what, times] : {std::pair<const char*, const Times*>{"End", &end_times},
+                                    {"a find of a text that is nowhere", &find}}) {
+    const double wall = Median(times->wall) / search_wall;
+    const double cpu = Median(times->cpu) / search_cpu;
+    Target(wall <= 1.5 && cpu <= 1.5, std::string(what) +
+                                          " at most 1.5x the search that matches nothing: " +
+                                          Format("%.2fx wall", wall) + Format(", %.2fx cpu", cpu));
+  }
+
+  const std::string back_and_forth =
+      std::string(kListEverything) + end + "/" + std::string(kFirstCard) + "\rNn" + end + any_key;
+  const RunFigures figures = RunToEnd(collection, back_and_forth);
+  std::printf("  End, a find back to the first page and forward again: %.1f ms (cpu %.1f ms)\n",
+              figures.milliseconds, figures.cpu_milliseconds);
+  Target(figures.ended && figures.peak_kilobytes < kMemoryTargetKilobytes,
+         "peak memory (VmHWM) under 8 MB after End and finding back and forth: " +
+             Format("%.2f MB", static_cast<double>(figures.peak_kilobytes) / 1024));
+}
+
 // How the cells of the screen look, for counting the cells a page turn changes.
 std::vector<CellLook> Snapshot(const PtyProgram& program) {
   std::vector<CellLook> cells;
@@ -504,7 +578,19 @@ void BenchPageCost(const std::filesystem::path& collection) {
   }
 }
 
-// Leaves the waiting program alone for a while: CPU used and bytes written meanwhile.
+// How often the program went to sleep so far (its voluntary context switches); -1 when
+// that cannot be read.
+long WakeUps(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string field = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  }
+  return -1;
+}
+
+// Leaves the waiting program alone for a while: CPU used, wake-ups and bytes written
+// meanwhile. A wait sleeps until something happens: no wake-up at all while idle.
 void MeasureIdle(PtyProgram& program, const char* wait) {
   if (program.exited) {
     std::printf("  %s not reached: the program had ended\n", wait);
@@ -512,16 +598,20 @@ void MeasureIdle(PtyProgram& program, const char* wait) {
     return;
   }
   const std::uint64_t cpu_before = CpuNanoseconds(program.pid);
+  const long wake_ups_before = WakeUps(program.pid);
   const std::uint64_t bytes_before = program.bytes_read;
   const auto started = Clock::now();
   PumpFor(program, kIdleMilliseconds);
   const double wall_ns = Milliseconds(Clock::now() - started) * 1e6;
   const double cpu =
       program.exited ? 0 : static_cast<double>(CpuNanoseconds(program.pid) - cpu_before);
+  const long wake_ups = program.exited ? -1 : WakeUps(program.pid) - wake_ups_before;
   const double percent = 100 * cpu / wall_ns;
-  Target(!program.exited && percent < 2,
-         std::string("under 2% of a core idle in the ") + wait + ": " + Format("%.2f%%", percent) +
-             ", " + std::to_string(program.bytes_read - bytes_before) + " bytes written");
+  Target(!program.exited && percent < 2 && wake_ups == 0,
+         std::string("under 2% of a core and no wake-up idle in the ") + wait + ": " +
+             Format("%.2f%%", percent) + ", " + std::to_string(wake_ups) + " wake-ups in " +
+             std::to_string(kIdleMilliseconds) + " ms, " +
+             std::to_string(program.bytes_read - bytes_before) + " bytes written");
 }
 
 void BenchIdle(const std::filesystem::path& collection, const std::filesystem::path& empty) {
@@ -545,6 +635,13 @@ void BenchIdle(const std::filesystem::path& collection, const std::filesystem::p
     SendBytes(program, kListEverything);
     WaitQuiet(program);
     MeasureIdle(program, "page break");
+    SendBytes(program, "/" + std::string(kNowhere));
+    WaitQuiet(program);
+    MeasureIdle(program, "find prompt");
+    // The find reads the whole collection, then says so on row 24 and waits.
+    SendBytes(program, "\r");
+    WaitQuiet(program);
+    MeasureIdle(program, "wait after a text not found");
   }
   {
     PtyProgram program;
@@ -558,6 +655,7 @@ void BenchIdle(const std::filesystem::path& collection, const std::filesystem::p
     PtyProgram program;
     Start(program, empty, kNoMatchSearch, true);
     WaitQuiet(program);
+    PumpFor(program, 600);  // past the pause before the stop waits for a key
     MeasureIdle(program, "fatal error stop (File not found)");
     PressKeysUntilExit(program, kAnyKey);
   }
@@ -698,6 +796,7 @@ int main(int argc, char** argv) {
   int pages = 0;
   if (wanted("paging") || wanted("back")) pages = BenchPagingThroughput(collection);
   if (wanted("back")) BenchPagingBack(collection, pages);
+  if (wanted("end")) BenchEndAndFind(collection, runs);
   if (wanted("pages")) BenchPageCost(collection);
   if (wanted("idle")) BenchIdle(collection, empty);
   if (wanted("long")) BenchLongLines(collection.parent_path() / "long-lines");

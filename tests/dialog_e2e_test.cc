@@ -123,7 +123,10 @@ TEST_F(DialogEndToEndTest, TypicalRunListsRatingsOfThreeStarsOrFewer) {
   };
   const int last_row = 2 + static_cast<int>(listing.size());
   ASSERT_TRUE(WaitForRowText(program_, last_row, listing.back())) << ScreenDump(program_);
-  for (int row = 3; row <= 24; ++row) {
+  // Row 24 holds the status line at the final wait.
+  ASSERT_TRUE(WaitForRowText(program_, 24, "End of the listing · / find · any other key ends"))
+      << ScreenDump(program_);
+  for (int row = 3; row <= 23; ++row) {
     SCOPED_TRACE(row);
     const std::string expected = row <= last_row ? listing[static_cast<std::size_t>(row - 3)] : "";
     EXPECT_EQ(TrimmedRow(program_, row), expected);

@@ -42,10 +42,11 @@ class HostileFilesTest : public EndToEndTest {
     ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
   }
 
-  // Waits until rows 3 onwards show the listed lines (as glyphs) over blank rows.
+  // Waits until rows 3 to 23 show the listed lines (as glyphs) over blank rows; row 24
+  // holds the status line while the listing waits.
   bool WaitForListing(const Rows& listed) {
     const auto matches = [&] {
-      for (int row = 3; row <= 24; ++row) {
+      for (int row = 3; row <= 23; ++row) {
         const std::size_t i = static_cast<std::size_t>(row - 3);
         const std::string expected = ShownRow(i < listed.size() ? listed[i] : "");
         if (ScreenRowText(program_, row) != expected) return false;

@@ -77,6 +77,18 @@ const std::vector<Wait>& Waits() {
        }},
       {"final wait", DudCollection(1),
        [](PtyProgram& program) { return AcceptDialog(program) && WaitForText(program, "Row 1"); }},
+      {"find prompt", DudCollection(8),
+       [](PtyProgram& program) {
+         if (!AcceptDialog(program) || !WaitForText(program, "Row 4")) return false;
+         SendText(program, "/Ro");
+         return WaitForRowText(program, 24, "/Ro█");
+       }},
+      {"text not found", DudCollection(8),
+       [](PtyProgram& program) {
+         if (!AcceptDialog(program) || !WaitForText(program, "Row 4")) return false;
+         SendText(program, "/nowhere\r");
+         return WaitForRowText(program, 24, "Not found: nowhere");
+       }},
       {"fatal error stop",
        {{"card.ovv", "A\r\n"}, {"cardra.001", "0\r\n"}},
        [](PtyProgram& program) {

@@ -1,5 +1,6 @@
-// Leaving and paging back in a real terminal: Esc in the dialog, in each rating field,
-// at a page break and at the final wait; PgUp and Home over a listing of several pages.
+// Leaving, paging and finding in a real terminal: Enter and Esc in the dialog, Esc in
+// each rating field, at a page break, at the final wait and in the find prompt; PgUp,
+// Home and End over a listing of several pages; finding text forward and back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,26 @@ class KeysEndToEndTest : public EndToEndTest {
       text.push_back(static_cast<char>(ScreenCellLook(program_, row, column + k).glyph));
     }
     return text;
+  }
+
+  // The columns of a row shown in reverse video, as runs such as "1-11".
+  std::string ReversedColumns(int row) const {
+    std::string runs;
+    for (int column = 1; column <= 80; ++column) {
+      if (!ScreenCellLook(program_, row, column).reverse) continue;
+      int last = column;
+      while (last < 80 && ScreenCellLook(program_, row, last + 1).reverse) ++last;
+      if (!runs.empty()) runs += ", ";
+      runs += std::to_string(column) + "-" + std::to_string(last);
+      column = last;
+    }
+    return runs;
+  }
+
+  // The status line on row 24.
+  std::string Status() const {
+    std::string text = ScreenRowText(program_, 24);
+    return text.erase(text.find_last_not_of(' ') + 1);
   }
 
   // Ends the program with Esc and checks it left as after the last page.
@@ -166,6 +187,116 @@ TEST_F(KeysEndToEndTest, PageUpAndHomeShowPagesExactlyAsFirstShown) {
   ASSERT_TRUE(WaitForScreen(pages[6])) << ScreenDump(program_);
   SendText(program_, "x");
   EXPECT_EQ(WaitForExit(program_), 0);
+}
+
+TEST_F(KeysEndToEndTest, EnterInTheDialogIsOk) {
+  StartInFolder(Collection(1, 1));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(WaitForDialog(program_));
+  SendKey(program_, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitForRowText(program_, 1, kCaption)) << ScreenDump(program_);
+  ASSERT_TRUE(WaitForRowText(program_, 7, "card 1 line 1")) << ScreenDump(program_);
+  EXPECT_EQ(program_.bells, 0);
+  ExpectEscEnds();
+}
+
+TEST_F(KeysEndToEndTest, EndShowsTheLastPageAsPagingForwardShowsIt) {
+  StartInFolder(Collection(12, 7));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AcceptDialog(program_));
+  ASSERT_TRUE(WaitForRowText(program_, 1, kCaption));
+  PumpFor(program_, 100);
+  std::vector<Screen> pages = {Shown()};
+  for (int page = 1; page < 7; ++page) pages.push_back(TextToNextScreen("x", pages.back()));
+  ASSERT_TRUE(Status().starts_with("End of the listing")) << ScreenDump(program_);
+
+  // From the first page again; End on the last page is refused, and PgUp goes back.
+  SendKey(program_, VTERM_KEY_HOME);
+  ASSERT_TRUE(WaitForScreen(pages[0])) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_END);
+  ASSERT_TRUE(WaitForScreen(pages[6])) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_END);
+  ASSERT_TRUE(WaitUntil(program_, [&] { return program_.bells == 1; })) << program_.bells;
+  SendKey(program_, VTERM_KEY_PAGEUP);
+  ASSERT_TRUE(WaitForScreen(pages[5])) << ScreenDump(program_);
+
+  // And over pages never shown, from the first page of a new run.
+  StopAndRemove();
+  StartInFolder(Collection(12, 7));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AcceptDialog(program_));
+  ASSERT_TRUE(WaitForScreen(pages[0])) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_END);
+  ASSERT_TRUE(WaitForScreen(pages[6])) << ScreenDump(program_);
+  SendText(program_, " ");
+  EXPECT_EQ(WaitForExit(program_), 0);
+}
+
+TEST_F(KeysEndToEndTest, FindShowsThePageWithTheTextInColoursSwapped) {
+  // Entries of 11 rows: card 6's first line stands on row 22 of the third page, its
+  // other lines on rows 3 to 8 of the fourth.
+  StartInFolder(Collection(12, 7));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AcceptDialog(program_));
+  ASSERT_TRUE(WaitForRowText(program_, 22, "card 2 line 5")) << ScreenDump(program_);
+  SendText(program_, "/CARD 6 LINE");
+  ASSERT_TRUE(WaitForRowText(program_, 24, "/CARD 6 LINE█")) << ScreenDump(program_);
+  EXPECT_EQ(ScreenColourRuns(program_, 24), "1-80: 15/4");
+  SendKey(program_, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitForRowText(program_, 22, "card 6 line 1")) << ScreenDump(program_);
+  PumpFor(program_, 50);
+  for (int row = 3; row <= 21; ++row) EXPECT_EQ(ReversedColumns(row), "") << row;
+  EXPECT_EQ(ReversedColumns(22), "1-11");
+  EXPECT_EQ(ScreenColourRuns(program_, 22, 1, 13), "1-13: 14/1");
+  EXPECT_EQ(Status(),
+            "More · Space next · PgUp Home back · End last · / find · n N again · Esc end");
+
+  // n: the next page that holds it, every occurrence swapped.
+  SendText(program_, "n");
+  ASSERT_TRUE(WaitForRowText(program_, 3, "card 6 line 2")) << ScreenDump(program_);
+  PumpFor(program_, 50);
+  for (int row = 3; row <= 8; ++row) EXPECT_EQ(ReversedColumns(row), "1-11") << row;
+  EXPECT_EQ(ReversedColumns(9), "");
+  const Screen found = Shown();
+
+  // None after it: the bell, the same page, and row 24 says so.
+  SendText(program_, "n");
+  ASSERT_TRUE(WaitForRowText(program_, 24, "Not found: CARD 6 LINE")) << ScreenDump(program_);
+  EXPECT_EQ(program_.bells, 1);
+  Screen shown = Shown();
+  EXPECT_EQ(Screen(shown.begin(), shown.begin() + 23), Screen(found.begin(), found.begin() + 23));
+  for (int row = 3; row <= 8; ++row) EXPECT_EQ(ReversedColumns(row), "1-11") << row;
+
+  // N: back to the page before that holds it, and none before that.
+  SendText(program_, "N");
+  ASSERT_TRUE(WaitForRowText(program_, 22, "card 6 line 1")) << ScreenDump(program_);
+  PumpFor(program_, 50);
+  EXPECT_EQ(ReversedColumns(22), "1-11");
+  SendText(program_, "N");
+  ASSERT_TRUE(WaitForRowText(program_, 24, "Not found: CARD 6 LINE")) << ScreenDump(program_);
+  EXPECT_EQ(program_.bells, 2);
+  ExpectEscEnds();
+}
+
+TEST_F(KeysEndToEndTest, EscInTheFindPromptChangesNothing) {
+  StartInFolder(Collection(3, 17));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AcceptDialog(program_));
+  ASSERT_TRUE(WaitForRowText(program_, 22, "card 1 line 16")) << ScreenDump(program_);
+  PumpFor(program_, 100);
+  const Screen page = Shown();
+  SendText(program_, "/card");
+  ASSERT_TRUE(WaitForRowText(program_, 24, "/card█")) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_BACKSPACE);
+  ASSERT_TRUE(WaitForRowText(program_, 24, "/car█")) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForScreen(page)) << ScreenDump(program_);
+  // No text was looked for: n is refused; the next key shows the next page as before.
+  SendText(program_, "n");
+  ASSERT_TRUE(WaitUntil(program_, [&] { return program_.bells == 1; })) << program_.bells;
+  SendText(program_, "x");
+  ASSERT_TRUE(WaitForRowText(program_, 3, "card 1 line 17")) << ScreenDump(program_);
+  ExpectEscEnds();
 }
 
 }  // namespace

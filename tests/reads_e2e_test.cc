@@ -1,6 +1,6 @@
 // Reads that never trap the user, in a real terminal: a stop request during a long read,
-// files that are not regular files, a dangling link, and the screen kept current while
-// a slow file is read.
+// End's read included, files that are not regular files, a dangling link, and the
+// screen kept current while a slow file is read.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -83,6 +83,32 @@ TEST_F(ReadsEndToEndTest, StopRequestsEndALongReadAtOnce) {
     EXPECT_TRUE(TerminalModesRestored(program_));
     EXPECT_FALSE(program_.alternate_screen);
   }
+}
+
+// End reads on through every card: a stop request ends that read as any other, and the
+// page it was asked on stands meanwhile, its status line gone.
+TEST_F(ReadsEndToEndTest, AStopRequestEndsTheReadOfEnd) {
+  std::vector<FileBytes> files = ThirtyOneCards();
+  // Card 1's entry fills the first page: the listing waits there before card 31.
+  std::string text = "18\r\n16\r\nRating: DUD\r\n";
+  for (int k = 1; k <= 16; ++k) text += "Line " + std::to_string(k) + "\r\n";
+  for (int c = 2; c <= 30; ++c) text += "0\r\n";
+  files[2].bytes = text;
+  StartInFolder(files);
+  ASSERT_FALSE(HasFatalFailure());
+  MakeLongFile();
+  ASSERT_TRUE(AcceptDialog(program_)) << ScreenDump(program_);
+  ASSERT_TRUE(WaitForRowText(program_, 24, "More")) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_END);
+  ASSERT_TRUE(WaitForRowText(program_, 24, std::string(80, ' '), 1000)) << ScreenDump(program_);
+  PumpFor(program_, 300);
+  ASSERT_FALSE(program_.exited);
+  EXPECT_TRUE(ScreenRowText(program_, 22).starts_with("Line 16")) << ScreenDump(program_);
+  const auto asked = std::chrono::steady_clock::now();
+  SendBytes(program_, "\x03");
+  EXPECT_EQ(WaitForExit(program_, 1000), 128 + SIGINT);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+  EXPECT_TRUE(TerminalModesRestored(program_));
 }
 
 TEST_F(ReadsEndToEndTest, OnlyRegularFilesAreRead) {

@@ -12,10 +12,10 @@ namespace {
 using Rows = std::vector<std::string>;
 
 constexpr char kTitle[] = "Starsift v1.0";
-constexpr char kDialogHints[] = "e l g b  boxes · r a  ratings · o  OK · c Esc  Cancel";
+constexpr char kDialogHints[] = "e l g b  boxes · r a  ratings · o Enter  OK · c Esc  Cancel";
 constexpr char kFieldHints[] = "Enter  accept · Backspace  erase · Esc  leave the field";
-constexpr char kPageBreakHints[] = "any key  next page · PgUp Home  back · Esc  leave";
-constexpr char kFinalWaitHints[] = "end of the listing · any key  leave · PgUp Home  back";
+// The listing names its keys on its status line, row 24, and none below the screen.
+constexpr char kListingHints[] = "";
 
 // Two cards of one DUD entry each, 14 listed rows apiece: the second entry crosses the
 // page break, and the listing ends on the second page.
@@ -177,13 +177,12 @@ TEST_F(ScreenRowsEndToEndTest, The26thRowNamesTheKeysOfTheMoment) {
 
     SendText(program_, "o");
     ASSERT_TRUE(WaitForRowText(program_, 22, "card 2 line 2")) << ScreenDump(program_);
-    EXPECT_TRUE(WaitForHints(hints(kPageBreakHints), c.colours)) << ScreenDump(program_);
+    EXPECT_TRUE(WaitForRowText(program_, 24, "More")) << ScreenDump(program_);
+    EXPECT_TRUE(WaitForHints(kListingHints, c.colours)) << ScreenDump(program_);
     SendText(program_, "x");
     ASSERT_TRUE(WaitForRowText(program_, 3, "card 2 line 3")) << ScreenDump(program_);
-    EXPECT_TRUE(WaitForHints(hints(kFinalWaitHints), c.colours)) << ScreenDump(program_);
-    SendKey(program_, VTERM_KEY_PAGEUP);
-    EXPECT_TRUE(WaitForHints(hints(kPageBreakHints), c.colours)) << ScreenDump(program_);
-    SendText(program_, "xx");
+    EXPECT_TRUE(WaitForHints(kListingHints, c.colours)) << ScreenDump(program_);
+    SendText(program_, "x");
     EXPECT_EQ(WaitForExit(program_), 0);
   }
 }
@@ -194,7 +193,7 @@ TEST_F(ScreenRowsEndToEndTest, HintsAddNothingInsideTheScreen) {
   const std::vector<Rows> taller = Screens(26, 25);
   ASSERT_EQ(taller.size(), 3u);
   EXPECT_EQ(taller, full);
-  EXPECT_TRUE(WaitForHints(kFinalWaitHints)) << ScreenDump(program_);
+  EXPECT_TRUE(WaitForHints(kListingHints)) << ScreenDump(program_);
 }
 
 }  // namespace

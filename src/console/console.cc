@@ -87,6 +87,39 @@ void TabToColumn(int column) {
   while (screen.column < column) PutCharacter(' ');
 }
 
+RowCells SaveRow(int row) {
+  const Screen& screen = CurrentScreen();
+  RowCells cells;
+  const int index = std::clamp(row, 1, kScreenRows) - 1;
+  std::copy(screen.cells[index], screen.cells[index] + kScreenColumns, cells.begin());
+  return cells;
+}
+
+void RestoreRow(int row, const RowCells& cells) {
+  Screen& screen = ScreenForDrawing();
+  std::copy(cells.begin(), cells.end(), screen.cells[std::clamp(row, 1, kScreenRows) - 1]);
+}
+
+void DrawOverRow(int row, std::string_view text, Colours colours) {
+  Cell* cells = ScreenForDrawing().cells[std::clamp(row, 1, kScreenRows) - 1];
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const auto index = static_cast<std::size_t>(column);
+    const char character = index < text.size() ? text[index] : ' ';
+    cells[column] = Cell{static_cast<std::uint8_t>(character),
+                         static_cast<std::uint8_t>(colours.foreground & 15),
+                         static_cast<std::uint8_t>(colours.background & 7)};
+  }
+}
+
+void SwapCellColours(int row, int first_column, int last_column) {
+  Cell* cells = ScreenForDrawing().cells[std::clamp(row, 1, kScreenRows) - 1];
+  first_column = std::max(first_column, 1);
+  last_column = std::min(last_column, kScreenColumns);
+  for (int column = first_column; column <= last_column; ++column) {
+    cells[column - 1].swapped = true;
+  }
+}
+
 int CursorRow() {
   Screen& screen = ScreenForDrawing();
   if (!screen.pending) return screen.row;

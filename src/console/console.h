@@ -2,10 +2,12 @@
 // screen (screen.h); the backend linked into the program shows it and reads keys.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "console/colours.h"
+#include "console/screen.h"
 
 // Opens the backend. Call once before anything is drawn.
 void OpenConsole();
@@ -30,6 +32,24 @@ void PrintLine(std::string_view text);
 
 // Writes blanks up to the given column; a line end first if the cursor is already past it.
 void TabToColumn(int column);
+
+// The cells of one row, kept while something is drawn over it for a while.
+using RowCells = std::array<Cell, kScreenColumns>;
+
+// A copy of the cells of a row (1-25).
+RowCells SaveRow(int row);
+
+// Puts cells saved before back on a row. The cursor and the colours in force stay.
+void RestoreRow(int row, const RowCells& cells);
+
+// Writes the first 80 characters of the text over a row from column 1 in the colours,
+// and blanks after it up to column 80. Never scrolls; the cursor and the colours in
+// force stay as they are.
+void DrawOverRow(int row, std::string_view text, Colours colours);
+
+// Shows the cells of a row from first_column to last_column with their foreground and
+// background exchanged, until they are written again.
+void SwapCellColours(int row, int first_column, int last_column);
 
 // The cursor's row; in the pending state after column 80, the row the next character goes to.
 int CursorRow();

@@ -147,6 +147,47 @@ TEST_F(ConsoleTest, ColoursApplyToLaterOutputOnly) {
   EXPECT_EQ(CurrentScreen().background, 1);
 }
 
+// A row drawn over for a while and put back: the cursor, the pending state and the
+// colours in force stay as they were throughout, and nothing scrolls.
+TEST_F(ConsoleTest, ARowDrawnOverComesBackAsItWas) {
+  MoveCursor(24, 1);
+  SetColours(3, 1);
+  PrintText(std::string(75, 'q'));
+  SetColours(0, 7);
+  PrintText("abcde");
+  ASSERT_TRUE(CurrentScreen().pending);
+  const RowCells saved = SaveRow(24);
+  DrawOverRow(24, "Over \xFA" + std::string(90, 'o'), Colours{15, 4});
+  EXPECT_EQ(Trimmed(24), "Over \xFA" + std::string(74, 'o'));
+  EXPECT_EQ(ColourRuns(24), "1-80: 15/4");
+  DrawOverRow(24, "short", Colours{15, 4});
+  EXPECT_EQ(Trimmed(24), "short");
+  EXPECT_TRUE(CurrentScreen().pending);
+  EXPECT_EQ(CurrentScreen().foreground, 0);
+  EXPECT_EQ(Trimmed(23), "");
+  RestoreRow(24, saved);
+  EXPECT_EQ(Trimmed(24), std::string(75, 'q') + "abcde");
+  EXPECT_EQ(ColourRuns(24), "1-75: 3/1; 76-80: 0/7");
+  EXPECT_TRUE(CurrentScreen().pending);
+}
+
+// Swapped cells keep their colours, shown exchanged, until they are written again.
+TEST_F(ConsoleTest, SwappedCellsStaySwappedUntilWrittenAgain) {
+  MoveCursor(5, 1);
+  PrintText("a needle here");
+  SwapCellColours(5, 3, 8);
+  SwapCellColours(5, 5, 9);  // overlapping: still swapped once
+  SwapCellColours(5, 79, 99);
+  EXPECT_EQ(ColourRuns(5), "1-2: 14/1; 3-9: 14/1 swapped; 10-78: 14/1; 79-80: 14/1 swapped");
+  EXPECT_EQ(Trimmed(5), "a needle here");
+  MoveCursor(5, 4);
+  PrintText("E");
+  EXPECT_EQ(ColourRuns(5, 1, 10),
+            "1-2: 14/1; 3: 14/1 swapped; 4: 14/1; 5-9: 14/1 swapped; 10: 14/1");
+  ClearScreen();
+  EXPECT_EQ(ColourRuns(5), "1-80: 14/1");
+}
+
 TEST_F(ConsoleTest, WaitKeyGivesQueuedKeysOnceAndEndsTheScriptWhenNoneAreLeft) {
   ScriptKeys("e");
   ScriptIdle();

@@ -39,7 +39,8 @@ std::string ColourRuns(int row, int first_column, int last_column) {
     const Cell& cell = ScreenCell(row, column);
     const bool run_ends = column == last_column ||
                           ScreenCell(row, column + 1).foreground != cell.foreground ||
-                          ScreenCell(row, column + 1).background != cell.background;
+                          ScreenCell(row, column + 1).background != cell.background ||
+                          ScreenCell(row, column + 1).swapped != cell.swapped;
     if (!run_ends) continue;
     char piece[32];
     if (start == column) {
@@ -50,6 +51,7 @@ std::string ColourRuns(int row, int first_column, int last_column) {
     }
     if (!runs.empty()) runs += "; ";
     runs += piece;
+    if (cell.swapped) runs += " swapped";
     start = column + 1;
   }
   return runs;

@@ -14,6 +14,9 @@ struct Cell {
   std::uint8_t character = ' ';  // code page 437
   std::uint8_t foreground = 7;   // 0-15, PC palette order
   std::uint8_t background = 0;   // 0-7
+  // Shown with the foreground and background exchanged (a found text on the listing);
+  // writing the cell again ends it.
+  bool swapped = false;
   bool operator==(const Cell&) const = default;
 };
 
@@ -45,5 +48,6 @@ void ResetScreen();
 // The 80 character codes of a row, as bytes.
 std::string RowText(int row);
 
-// The colours of a row as runs, such as "1-14: 14/1; 15-16: 0/1; 17-65: 15/3".
+// The colours of a row as runs, such as "1-14: 14/1; 15-16: 0/1; 17-65: 15/3"; a run of
+// swapped cells ends in " swapped", as in "5-7: 14/1 swapped".
 std::string ColourRuns(int row, int first_column = 1, int last_column = kScreenColumns);

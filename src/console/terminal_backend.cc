@@ -146,7 +146,8 @@ void DrawCell(int row, int column, const Cell& cell) {
   const CellStyle style = StyleFor(cell.foreground, cell.background, State().depth);
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;
-  if (style.reverse) attributes |= A_REVERSE;
+  // A swapped cell exchanges the colours it would be shown in, whatever they are.
+  if (style.reverse != cell.swapped) attributes |= A_REVERSE;
   if (style.underline) attributes |= A_UNDERLINE;
   if (style.dim) attributes |= A_DIM;
   // Writing the bottom-right cell reports an error, as the cursor cannot move past it,

@@ -42,7 +42,7 @@ constexpr int kLabelColumnOffset = 14;  // where each row's label starts, after 
 // The dialog's keys outside its fields, for the hint row below the screen (0xFA is the
 // middle dot).
 constexpr std::string_view kDialogHints =
-    "e l g b  boxes \xFA r a  ratings \xFA o  OK \xFA c Esc  Cancel";
+    "e l g b  boxes \xFA r a  ratings \xFA o Enter  OK \xFA c Esc  Cancel";
 
 void MoveToDialogCell(int row_offset, int column_offset) {
   const CellPosition cell = Offset(kDialogOrigin, row_offset, column_offset);

@@ -79,6 +79,9 @@ TEST_F(CriteriaDialogTest, OkSetsTheCriteriaAndTheCaption) {
       {"o", SearchMode::EqualTo, 0, 0, 0, "Matches in circuit with a rating of DUD"},
       {"lr\b\b\b***\ro", SearchMode::AtMost, 3, 0, 0,
        "Matches in circuit with a rating less than or equal to ***"},
+      // Enter accepts the field, and then the dialog, as "o" does.
+      {"lr\b\b\b***\r\r", SearchMode::AtMost, 3, 0, 0,
+       "Matches in circuit with a rating less than or equal to ***"},
       {"r\b\b\b2.5\ro", SearchMode::EqualTo, 2.5f, 0, 0,
        "Matches in circuit with a rating of ** 1/2"},
       {"r\b\b\b**1/2\rlgeo", SearchMode::OtherThan, 2.5f, 0, 0,
@@ -171,7 +174,7 @@ TEST_F(CriteriaDialogTest, HintsFollowTheDialogIntoEachFieldAndBack) {
           "a*\r\x1b"
           "o");
   ASSERT_EQ(run.outcome, Outcome::Accepted);
-  const std::string dialog = "e l g b  boxes \xFA r a  ratings \xFA o  OK \xFA c Esc  Cancel";
+  const std::string dialog = "e l g b  boxes \xFA r a  ratings \xFA o Enter  OK \xFA c Esc  Cancel";
   const std::string field = "Enter  accept \xFA Backspace  erase \xFA Esc  leave the field";
   std::vector<std::string> hints;
   for (const Screen& screen : ScriptedShownScreens()) hints.push_back(screen.key_hints);

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view kEscape = "\x1b";
+constexpr std::string_view kEnter = "\r";
 
 // Where the state holds a field's text.
 Text DialogState::*FieldText(RatingField field) {
@@ -60,7 +61,7 @@ void ActOnCommandKey(DialogState& state, std::string_view key) {
   } else if (key == "a") {
     flags = kBetweenAlone;
     StartEdit(state, RatingField::kLow);
-  } else if (key == "o") {
+  } else if (key == "o" || key == kEnter) {
     state.request = DialogRequest::kOk;
   } else if (key == "c" || key == kEscape) {
     state.request = DialogRequest::kCancel;

@@ -52,7 +52,7 @@ struct DialogState {
 //                  single rating field
 //   "a"            does what "b" does, never refused, then edits the low field, and on
 //                  Enter there the high field
-//   "o"            OK; "c" and Esc Cancel
+//   "o", Enter     OK; "c" and Esc Cancel
 // In a field the keys act as ActOnFieldKey says. Enter on a passing text makes it the
 // field's text; Esc ends the edit with the field texts as they were before "r" or "a"
 // (after "a", both bounds), the boxes as those keys left them. A refused key changes

@@ -136,7 +136,7 @@ TEST_F(DialogStateTest, KeysSwitchTheBoxesAndTheirMarks) {
       {"ba*\r*\r", "0001", "   X", 0},
       // Keys the dialog does not know, and keys typed inside a field, do nothing.
       {"ELGBRAOC", "1000", "X   ", 0},
-      {"1.*-\r\b\t\x1b", "1000", "X   ", 0},
+      {"1.*-\b\t\x1b", "1000", "X   ", 0},
       {"ro\r", "1000", "X   ", 0},
       {"rc\b\b\b\b\r*\r", "1000", "X   ", 2},
   };
@@ -170,6 +170,8 @@ TEST_F(DialogStateTest, OkAndCancelAreAskedForOnlyOutsideTheFields) {
     DialogRequest request;
   } cases[] = {
       {"o", DialogRequest::kOk},          {"c", DialogRequest::kCancel},
+      {"\r", DialogRequest::kOk},         {"lg\r", DialogRequest::kOk},
+      {"r\r", DialogRequest::kNothing},   {"a*\r*\r", DialogRequest::kNothing},
       {"\x1b", DialogRequest::kCancel},   {"lgo", DialogRequest::kOk},
       {"ro", DialogRequest::kNothing},    {"rc", DialogRequest::kNothing},
       {"r\x1b", DialogRequest::kNothing}, {"a*\r\x1b", DialogRequest::kNothing},

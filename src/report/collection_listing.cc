@@ -1,5 +1,6 @@
 #include "report/collection_listing.h"
 
+#include <algorithm>
 #include <utility>
 
 CollectionListing StartCollectionListing(CardDatabase database, const SearchCriteria& criteria) {
@@ -15,7 +16,8 @@ namespace {
 bool BeginNextEntry(CollectionListing& listing) {
   const auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
   if (!entry) return false;
-  listing.entry = EntryListing(*entry);
+  listing.entry = *entry;
+  listing.entry_lines = MeasureEntryLines(listing.entry);
   listing.lines_given = 0;
   ++listing.entries_begun;
   return true;
@@ -27,23 +29,42 @@ std::optional<CardFailure> LoadCard(CollectionListing& listing) {
   listing.in_card = true;
   listing.scan = StartMatchScan(listing.card);
   listing.entries_begun = 0;
-  listing.entry.clear();
+  listing.entry_lines = EntryLinesSize{};
   listing.lines_given = 0;
   return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionListing& listing) {
+std::variant<ListingEntry, ListingEnd, CardFailure> NextListingEntry(CollectionListing& listing) {
   for (;;) {
-    if (listing.lines_given < listing.entry.size()) return listing.entry[listing.lines_given++];
+    if (listing.lines_given < listing.entry_lines.count) {
+      return ListingEntry{listing.card, listing.entry, listing.lines_given, listing.entry_lines};
+    }
     if (listing.in_card && BeginNextEntry(listing)) continue;
     listing.in_card = false;
-    listing.entry.clear();
+    listing.entry_lines = EntryLinesSize{};
     listing.lines_given = 0;
     if (!HasNextCard(listing.database)) return ListingEnd{};
     if (auto failure = LoadCard(listing)) return std::move(*failure);
   }
+}
+
+void TakeListingLines(CollectionListing& listing, std::size_t count) {
+  listing.lines_given = std::min(listing.lines_given + count, listing.entry_lines.count);
+}
+
+std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionListing& listing) {
+  auto next = NextListingEntry(listing);
+  if (auto* failure = std::get_if<CardFailure>(&next)) return std::move(*failure);
+  if (std::holds_alternative<ListingEnd>(next)) return ListingEnd{};
+  ListingLine line;
+  HandEntryLines(listing.entry, listing.lines_given, [&line](const ListingLine& given) {
+    line = given;
+    return false;
+  });
+  ++listing.lines_given;
+  return line;
 }
 
 ListingSpot TellListing(const CollectionListing& listing) {
@@ -54,13 +75,13 @@ ListingSpot TellListing(const CollectionListing& listing) {
 std::optional<CardFailure> SeekListing(CollectionListing& listing, const ListingSpot& spot) {
   if (auto failure = SeekCardDatabase(listing.database, spot.before_card)) return failure;
   listing.in_card = false;
-  listing.entry.clear();
+  listing.entry_lines = EntryLinesSize{};
   listing.lines_given = 0;
   if (!spot.in_card) return std::nullopt;
   if (auto failure = LoadCard(listing)) return failure;
   for (std::int64_t k = 0; k < spot.entries_begun; ++k) {
     if (!BeginNextEntry(listing)) break;
   }
-  listing.lines_given = std::min(spot.lines_given, listing.entry.size());
+  listing.lines_given = std::min(spot.lines_given, listing.entry_lines.count);
   return std::nullopt;
 }

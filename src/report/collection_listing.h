@@ -28,8 +28,9 @@ struct CollectionListing {
   bool in_card = false;
   MatchScan scan;
   std::int64_t entries_begun = 0;
-  std::vector<ListingLine> entry;  // the lines of the latest match
-  std::size_t lines_given = 0;
+  MatchEntry entry;             // the latest match
+  EntryLinesSize entry_lines;   // how many lines its listing has, and the longest's length
+  std::size_t lines_given = 0;  // how many of them were given out
 };
 
 // The listing has no line after those given.
@@ -41,6 +42,23 @@ CollectionListing StartCollectionListing(CardDatabase database, const SearchCrit
 // The next line of the listing, loading the next card when one is needed. Its text
 // views the loaded card, so it stays valid until the next call.
 std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionListing& listing);
+
+// The match whose listing lines are given out next, and how many of them were already.
+struct ListingEntry {
+  const Card& card;  // the card it is one of
+  const MatchEntry& entry;
+  std::size_t lines_given;
+  EntryLinesSize lines;  // MeasureEntryLines
+};
+
+// The match whose lines come next, after loading the next match or card when every line
+// of the latest one was given out. Its views stay valid until the next call of
+// NextListingEntry or NextListingLine. Its lines are handed out with HandEntryLines
+// (screen_printer.h) from lines_given on, and TakeListingLines says how many were used.
+std::variant<ListingEntry, ListingEnd, CardFailure> NextListingEntry(CollectionListing& listing);
+
+// Counts `count` more lines of the latest match as given out.
+void TakeListingLines(CollectionListing& listing, std::size_t count);
 
 // Where the listing stands now.
 ListingSpot TellListing(const CollectionListing& listing);

@@ -1,15 +1,24 @@
 #include "report/screen_printer.h"
 
-#include "report/entry_layout.h"
+#include <algorithm>
 
 std::vector<ListingLine> EntryListing(const MatchEntry& entry) {
   std::vector<ListingLine> listing;
   listing.reserve(3 + entry.body.size());
-  listing.push_back(ListingLine{});
-  listing.push_back(ListingLine{kCardTitleColours, entry.title, std::nullopt});
-  listing.push_back(ListingLine{std::nullopt, Underline(entry.title), kBaseColours});
-  for (const std::string_view line : entry.body) {
-    if (IsListedLine(line)) listing.push_back(ListingLine{std::nullopt, line, {}});
-  }
+  HandEntryLines(entry, 0, [&listing](const ListingLine& line) {
+    listing.push_back(line);
+    return true;
+  });
   return listing;
+}
+
+EntryLinesSize MeasureEntryLines(const MatchEntry& entry) {
+  // The underline is as long as the title.
+  EntryLinesSize size{kEntryHeadLines, entry.title.size()};
+  for (const std::string_view line : entry.body) {
+    const bool listed = IsListedLine(line);
+    size.count += listed ? 1 : 0;
+    size.longest = std::max(size.longest, listed ? line.size() : 0);
+  }
+  return size;
 }
