@@ -53,3 +53,29 @@ Text BuildReportCaption(const SearchCriteria& criteria);
 // Whether the rating that the text spells (ParseRating) meets the criteria. Between
 // excludes both bounds; Unset matches nothing.
 bool RatingMatches(const SearchCriteria& criteria, std::string_view text);
+
+// RatingMatches of a text whose rating is `r`. Inline: the match scan tests every rating
+// of every card with it.
+inline bool RatingMeets(const SearchCriteria& criteria, StarRating r) {
+  switch (criteria.mode) {
+    case SearchMode::EqualTo:
+      return r == criteria.rating;
+    case SearchMode::LessThan:
+      return r < criteria.rating;
+    case SearchMode::GreaterThan:
+      return r > criteria.rating;
+    case SearchMode::AtMost:
+      return r <= criteria.rating;
+    case SearchMode::AtLeast:
+      return r >= criteria.rating;
+    case SearchMode::Between:
+      return r > criteria.low && r < criteria.high;
+    case SearchMode::AnyRating:
+      return true;
+    case SearchMode::OtherThan:
+      return r != criteria.rating;
+    case SearchMode::Unset:
+      break;
+  }
+  return false;
+}
