@@ -15,11 +15,14 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
   std::int64_t first = scan.first_body_line;
   std::int64_t last = scan.last_body_line;
   std::int64_t j = scan.next_body_line;
+  // A rating text too short to spell a rating that could meet the criteria is not read.
+  const StarRating least = LeastMagnitudeToMeet(criteria);
   for (;;) {
     for (; j <= last; ++j) {
       const std::string_view line = lines[static_cast<std::size_t>(j - 1)];
       if (!IsRatingLine(line)) continue;
       const std::string_view rating = line.substr(kRatingPrefix.size());
+      if (LargestRatingOfLength(rating.size()) < least) continue;
       const StarRating stars = ParseRating(rating);
       if (!RatingMeets(criteria, stars)) continue;
       scan = MatchScan{walk, first, last, j + 1};
