@@ -103,7 +103,7 @@ void Forget(LinesAhead& ahead) {
 
 // Whether a line is looked at ahead in `file`, viewing the plain lines of the block read
 // last from the read position on when none is left.
-bool HasLineAhead(const CardFile& file, LinesAhead& ahead) {
+bool HasLineAhead(CardFile& file, LinesAhead& ahead) {
   if (ahead.next < ahead.count) return true;
   ahead.next = 0;
   ahead.count = ViewBlockLines(file, ahead.lines);

@@ -715,9 +715,10 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
   return taken;
 }
 
-std::size_t ViewBlockLines(const CardFile& file, std::vector<std::string_view>& lines) {
+std::size_t ViewBlockLines(CardFile& file, std::vector<std::string_view>& lines) {
+  // A block used up is read on first, as the careful rules would read it on here.
+  if (file.position == file.length && !Refill(file)) return 0;
   const unsigned char* const buffer = file.buffer.get();
-  if (buffer == nullptr) return 0;
   // The views are written over what `lines` holds, which grows when it must and never
   // shrinks, so that no room is cleared for them.
   std::size_t count = 0;
