@@ -7,9 +7,10 @@
 // many and nul, runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
-//    the same run, warm cache; peak resident memory; and, for comparison, the same search
-//    by `starsift --print =DUD`, without a terminal. Over the collection at the format's
-//    limit (29,970 cards).
+//    the same run, warm cache; peak resident memory; and the same search by
+//    `starsift --print '=9'`, without a terminal, unpinned and, beside `grep -c` in turn,
+//    both pinned to processor 0: wall and CPU time, each against 1.5 times grep's. Over
+//    the collection at the format's limit (29,970 cards).
 // 2. tenfold: the same over ten times the limit (299,700 cards in 9,990 files).
 // 3. paging: paging through a search that lists everything, each key typed as soon as
 //    the program has taken the one before: pages per second, bytes written per page.
@@ -34,6 +35,7 @@
 // "o" (Equal to DUD) matches nothing, and "l", "g", "o" (Equal, Less and Greater) lists
 // every block.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +49,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pty_harness.h"
@@ -186,11 +189,17 @@ bool Finish(PtyProgram& program, int limit_ms = kRunLimitMilliseconds) {
   return ended;
 }
 
+// What a command run by RunCommand took.
+struct CommandFigures {
+  double milliseconds = 0;      // from start to exit
+  double cpu_milliseconds = 0;  // user and system time
+  long peak_kilobytes = 0;      // VmHWM, as the kernel reports it at exit
+};
+
 // Runs `command` with its arguments in the directory, output to /dev/null, in the C
-// locale; the time from start to exit in milliseconds, and the CPU time it took in
-// `cpu_milliseconds` when asked for.
-double TimeCommand(const std::filesystem::path& directory, std::vector<std::string> command,
-                   double* cpu_milliseconds = nullptr) {
+// locale; pinned to processor 0 when asked, as `taskset -c 0` would.
+CommandFigures RunCommand(const std::filesystem::path& directory, std::vector<std::string> command,
+                          bool pinned = false) {
   std::vector<char*> arguments;
   for (std::string& word : command) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -199,6 +208,12 @@ double TimeCommand(const std::filesystem::path& directory, std::vector<std::stri
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
     if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+    if (pinned) {
+      cpu_set_t processors;
+      CPU_ZERO(&processors);
+      CPU_SET(0, &processors);
+      if (sched_setaffinity(0, sizeof processors, &processors) != 0) _exit(125);
+    }
     setenv("LC_ALL", "C", 1);
     execvp(arguments[0], arguments.data());
     _exit(127);
@@ -206,12 +221,22 @@ double TimeCommand(const std::filesystem::path& directory, std::vector<std::stri
   int status = 0;
   rusage usage = {};
   wait4(pid, &status, 0, &usage);
-  const double milliseconds = Milliseconds(Clock::now() - started);
-  if (cpu_milliseconds != nullptr) {
-    *cpu_milliseconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-  }
-  return milliseconds;
+  CommandFigures figures;
+  figures.milliseconds = Milliseconds(Clock::now() - started);
+  figures.cpu_milliseconds =
+      static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  figures.peak_kilobytes = usage.ru_maxrss;
+  return figures;
+}
+
+// The time RunCommand measured, in milliseconds, and the CPU time in `cpu_milliseconds`
+// when asked for.
+double TimeCommand(const std::filesystem::path& directory, std::vector<std::string> command,
+                   double* cpu_milliseconds = nullptr) {
+  const CommandFigures figures = RunCommand(directory, std::move(command));
+  if (cpu_milliseconds != nullptr) *cpu_milliseconds = figures.cpu_milliseconds;
+  return figures.milliseconds;
 }
 
 std::vector<std::string> CollectionFiles(const std::filesystem::path& directory) {
@@ -291,8 +316,9 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
 
   std::vector<std::string> cat = {"cat"};
   std::vector<std::string> grep = {"grep", "-c", "Rating: "};
-  // The same search by the command-line form: the same reader, without the terminal.
-  const std::vector<std::string> print = {g_program, "--print", "=DUD", "."};
+  // The same search by the command-line form: the same reader, without the terminal,
+  // for a rating no entry has.
+  const std::vector<std::string> print = {g_program, "--print", "=9", "."};
   cat.insert(cat.end(), names.begin(), names.end());
   grep.insert(grep.end(), names.begin(), names.end());
 
@@ -306,24 +332,40 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
   std::vector<double> cat_times;
   std::vector<double> grep_times;
   std::vector<double> print_times;
+  // --print and grep both pinned to one processor, and their CPU times.
+  std::vector<double> pinned_print_times;
+  std::vector<double> pinned_print_cpu;
+  std::vector<double> pinned_grep_times;
+  std::vector<double> pinned_grep_cpu;
+  long print_peak = 0;
   long peak = 0;
   bool all_ended = true;
   std::string fatal_report;
-  std::printf("  %4s %12s %10s %10s %10s %10s %10s\n", "run", "starsift ms", "cpu ms", "cat ms",
-              "grep ms", "peak KB", "print ms");
+  std::printf("  %4s %12s %8s %8s %8s %8s %9s | %9s %8s %9s %8s\n", "run", "starsift ms", "cpu ms",
+              "cat ms", "grep ms", "peak KB", "print ms", "pinned:", "cpu ms", "grep ms", "cpu ms");
   for (int run = 1; run <= runs; ++run) {
     const RunFigures figures = RunToEnd(collection, keys);
     const double cat_ms = TimeCommand(collection, cat);
     const double grep_ms = TimeCommand(collection, grep);
-    const double print_ms = TimeCommand(collection, print);
+    const CommandFigures print_run = RunCommand(collection, print);
+    const CommandFigures pinned_print = RunCommand(collection, print, true);
+    const CommandFigures pinned_grep = RunCommand(collection, grep, true);
     program_times.push_back(figures.milliseconds);
-    print_times.push_back(print_ms);
+    print_times.push_back(print_run.milliseconds);
+    pinned_print_times.push_back(pinned_print.milliseconds);
+    pinned_print_cpu.push_back(pinned_print.cpu_milliseconds);
+    pinned_grep_times.push_back(pinned_grep.milliseconds);
+    pinned_grep_cpu.push_back(pinned_grep.cpu_milliseconds);
     cpu_times.push_back(figures.cpu_milliseconds);
     cat_times.push_back(cat_ms);
     grep_times.push_back(grep_ms);
     peak = std::max(peak, figures.peak_kilobytes);
-    std::printf("  %4d %12.1f %10.1f %10.1f %10.1f %10ld %10.1f", run, figures.milliseconds,
-                figures.cpu_milliseconds, cat_ms, grep_ms, figures.peak_kilobytes, print_ms);
+    print_peak = std::max({print_peak, print_run.peak_kilobytes, pinned_print.peak_kilobytes});
+    std::printf("  %4d %12.1f %8.1f %8.1f %8.1f %8ld %9.1f | %9.1f %8.1f %9.1f %8.1f", run,
+                figures.milliseconds, figures.cpu_milliseconds, cat_ms, grep_ms,
+                figures.peak_kilobytes, print_run.milliseconds, pinned_print.milliseconds,
+                pinned_print.cpu_milliseconds, pinned_grep.milliseconds,
+                pinned_grep.cpu_milliseconds);
     if (!figures.ended || figures.status != 0) {
       all_ended = false;
       if (!figures.fatal_report.empty()) fatal_report = figures.fatal_report;
@@ -336,8 +378,15 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
   const double grep_ratio = program_ms / std::max(Median(grep_times), 1e-3);
   std::printf("  median: starsift %.1f ms (cpu %.1f ms), cat %.1f ms, grep %.1f ms\n", program_ms,
               Median(cpu_times), Median(cat_times), Median(grep_times));
-  std::printf("  the same search by --print, without a terminal: %.1f ms, %.2fx grep\n",
+  const double pinned_print_ms = Median(pinned_print_times);
+  const double pinned_grep_ms = std::max(Median(pinned_grep_times), 1e-3);
+  const double pinned_print_cpu_ms = Median(pinned_print_cpu);
+  const double pinned_grep_cpu_ms = std::max(Median(pinned_grep_cpu), 1e-3);
+  std::printf("  the same search by --print '=9', without a terminal: %.1f ms, %.2fx grep\n",
               Median(print_times), Median(print_times) / std::max(Median(grep_times), 1e-3));
+  std::printf(
+      "  pinned to processor 0: --print %.1f ms (cpu %.1f ms), grep %.1f ms (cpu %.1f ms)\n",
+      pinned_print_ms, pinned_print_cpu_ms, pinned_grep_ms, pinned_grep_cpu_ms);
   if (!fatal_report.empty()) {
     std::printf("  the program stopped with: %s\n", fatal_report.c_str());
     std::printf("  (times of such runs include the fatal error stop and its key)\n");
@@ -351,6 +400,18 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
          "search at most 2x grep -c 'Rating: '" + over + ": " + Format("%.2fx", grep_ratio));
   Target(peak < kMemoryTargetKilobytes, "peak memory (VmHWM) under 8 MB" + over + ": " +
                                             Format("%.2f MB", static_cast<double>(peak) / 1024));
+  constexpr double kPinnedGrepTimes = 1.5;
+  const double wall_ratio = pinned_print_ms / pinned_grep_ms;
+  const double cpu_ratio = pinned_print_cpu_ms / pinned_grep_cpu_ms;
+  Target(wall_ratio <= kPinnedGrepTimes,
+         "--print '=9' at most 1.5x grep -c 'Rating: ' in wall time, both pinned" + over + ": " +
+             Format("%.2fx", wall_ratio));
+  Target(cpu_ratio <= kPinnedGrepTimes,
+         "--print '=9' at most 1.5x grep -c 'Rating: ' in CPU time, both pinned" + over + ": " +
+             Format("%.2fx", cpu_ratio));
+  Target(print_peak < kMemoryTargetKilobytes,
+         "peak memory (VmHWM) of --print under 8 MB" + over + ": " +
+             Format("%.2f MB", static_cast<double>(print_peak) / 1024));
 }
 
 // Returns the number of results pages, 0 when none could be counted.
@@ -400,25 +461,41 @@ void BenchPagingBack(const std::filesystem::path& collection, int pages) {
   constexpr double kAnswerTargetMs = 50;
   constexpr std::string_view kPageUp = "\x1b[5~";
   constexpr std::string_view kHome = "\x1b[1~";
-  PtyProgram program;
-  Start(program, collection, kListEverything, false);
-  int sent = 0;
-  WaitUntil(
-      program,
-      [&] {
-        if (program.exited || sent == pages - 1) return true;
-        if (UnreadInput(program) == 0) {
-          SendBytes(program, kAnyKey);
-          ++sent;
-        }
-        return false;
-      },
-      kRunLimitMilliseconds);
-  if (!WaitQuiet(program)) {
-    std::printf("  the program did not come to the last page\n");
+  if (pages < 1) {
+    std::printf("  no page count: the paging run above did not come to its end\n");
     Target(false, "paging back over the full listing");
-    StopProgram(program);
     return;
+  }
+  // The page count comes from the keys the paging run above had taken when the program
+  // ended, and can be one too many: a key typed while the program was ending on its
+  // last key is lost when the terminal hangs up, yet counts as taken. The program then
+  // ends on the last of the keys below, before it is at its last page; it is paged
+  // again with one key fewer.
+  PtyProgram program;
+  for (int fewer = 0;; ++fewer) {
+    Start(program, collection, kListEverything, false);
+    int sent = 0;
+    WaitUntil(
+        program,
+        [&] {
+          if (program.exited || sent == pages - 1 - fewer) return true;
+          if (UnreadInput(program) == 0) {
+            SendBytes(program, kAnyKey);
+            ++sent;
+          }
+          return false;
+        },
+        kRunLimitMilliseconds);
+    if (WaitQuiet(program)) break;
+    const bool ended_early = program.exited && sent == pages - 1 - fewer;
+    StopProgram(program);
+    if (!ended_early || fewer == 1 || pages - 2 < 0) {
+      std::printf("  the program did not come to the last page\n");
+      Target(false, "paging back over the full listing");
+      return;
+    }
+    std::printf("  the program ended on the key for its last page: %d pages, not %d\n", pages - 1,
+                pages);
   }
   const auto answer = [&program](std::string_view key) {
     const std::uint64_t before = program.bytes_read;

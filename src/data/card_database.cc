@@ -25,17 +25,6 @@ std::size_t LineCost(std::size_t length) {
   return kLineBookkeeping + (length > 15 ? length + 1 : 0);
 }
 
-// Reads one title: from the block as it stands when the line needs nothing of the
-// careful rules, otherwise with them.
-std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
-  database.title_views.clear();
-  if (TakeBlockLines(database.titles, 1, database.title_views) == 1) {
-    title.assign(database.title_views.front());
-    return std::nullopt;
-  }
-  return ReadTextLine(database.titles, title);
-}
-
 std::string CardPlace(std::int64_t c) {
   return "card " + std::to_string(c);
 }
@@ -93,12 +82,10 @@ std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress prog
   const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
   Text title;
   for (std::int64_t i = 1; i <= last_title;) {
-    database.title_views.clear();
     std::size_t taken = 0;
     auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
-      taken = TakeBlockLines(file,
-                             static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)),
-                             database.title_views);
+      taken = PassBlockLines(file,
+                             static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)));
       if (taken > 0) return std::nullopt;
       taken = 1;
       return ReadTextLine(file, title);
@@ -106,8 +93,68 @@ std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress prog
     if (failure) return Expecting(std::move(failure), "the title of " + CardPlace(i));
     i += static_cast<std::int64_t>(taken);
   }
-  database.title_views.clear();
   return RewindCardFile(file);
+}
+
+void Forget(LinesAhead& ahead) {
+  ahead.count = 0;
+  ahead.next = 0;
+}
+
+// Whether a line is looked at ahead in `file`, viewing the plain lines of the block read
+// last from the read position on when none is left.
+bool HasLineAhead(CardFile& file, LinesAhead& ahead) {
+  if (ahead.next < ahead.count) return true;
+  ahead.next = 0;
+  ahead.count = ViewBlockLines(file, ahead.lines);
+  return ahead.count != 0;
+}
+
+// Reads one title: from the lines ahead when it stands plain in the block read last,
+// otherwise by the careful rules.
+std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
+  LinesAhead& ahead = database.titles_ahead;
+  if (HasLineAhead(database.titles, ahead)) {
+    const std::string_view line = ahead.lines[ahead.next++];
+    title.assign(line);
+    PassViewedLines(database.titles, line, 1);
+    return std::nullopt;
+  }
+  return ReadTextLine(database.titles, title);
+}
+
+// The value of a count line that ReadNumberField reads as the whole line, digits alone
+// and few enough that their value is exact in single precision (NumericValue reads them
+// to the same number): whether it is one.
+bool ReadPlainCount(std::string_view line, std::size_t& value) {
+  constexpr std::size_t kMostDigits = 6;
+  if (line.empty() || line.size() > kMostDigits) return false;
+  value = 0;
+  for (const char c : line) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+// Takes card c's count and lines from the lines ahead, when the count is a plain one and
+// all its lines are there: the card as LoadNextCard's reading rules make it, with every
+// line a view into the block. Otherwise nothing is taken.
+bool TakeCardAhead(CardDatabase& database, Card& card) {
+  LinesAhead& ahead = database.texts_ahead;
+  if (!HasLineAhead(database.texts, ahead)) return false;
+  std::size_t wanted = 0;
+  if (!ReadPlainCount(ahead.lines[ahead.next], wanted)) return false;
+  const auto line_count = static_cast<float>(wanted);
+  const std::size_t first = ahead.next + 1;
+  if (ahead.count - first < wanted) return false;
+  card.line_count = line_count;
+  const auto from = ahead.lines.begin() + static_cast<std::ptrdiff_t>(first);
+  card.lines.assign(from, from + static_cast<std::ptrdiff_t>(wanted));
+  ahead.next = first + wanted;
+  PassViewedLines(database.texts, ahead.lines[ahead.next - 1], wanted + 1);
+  return true;
 }
 
 // Keeps the identity of the card-text file just opened when it is opened for the first
@@ -132,6 +179,7 @@ std::optional<CardFailure> MoveToNextFileIfDue(CardDatabase& database, std::int6
   database.last_card_of_file += kCardsPerFile;
   const ReadProgress progress = database.texts.progress;
   // Closed before the next one is opened: one card-text file open at a time.
+  Forget(database.texts_ahead);
   database.texts = CardFile();
   auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
@@ -263,6 +311,16 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     return Expecting(std::move(failure), "the title of " + CardPlace(c));
   }
   CardFile& file = database.texts;
+  bool taken_ahead = false;
+  if (auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
+        taken_ahead = TakeCardAhead(database, card);
+        return std::nullopt;
+      })) {
+    return failure;
+  }
+  if (taken_ahead) return std::nullopt;
+  // Anything but a plain card in the block read last is read line by line.
+  Forget(database.texts_ahead);
   if (auto failure = Guarded(file, [&] { return ReadLineCount(file, c, card.line_count); })) {
     return failure;
   }
@@ -288,6 +346,8 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   // Both files are opened again by name, so that one that has gone or been replaced since
   // is noticed rather than read on through the old descriptor.
   const ReadProgress progress = database.texts.progress;
+  Forget(database.titles_ahead);
+  Forget(database.texts_ahead);
   for (auto [file, name, at] :
        {std::tuple{&database.titles, std::string("card.ovv"), &spot.titles},
         std::tuple{&database.texts, CardTextFileName(spot.file_number), &spot.texts}}) {

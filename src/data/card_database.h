@@ -16,6 +16,15 @@
 
 constexpr int kCardsPerFile = 30;
 
+// Lines of a file looked at ahead of the read position (ViewBlockLines): lines[next] is
+// the line at the read position, when next < count. Emptied whenever the file is read
+// on or moved otherwise.
+struct LinesAhead {
+  std::vector<std::string_view> lines;  // the first `count` hold the lines
+  std::size_t count = 0;
+  std::size_t next = 0;
+};
+
 // The reader of one collection: the card count, the title file and the card-text file
 // open at the next card. Owned by whoever reads the cards, and read strictly in order.
 struct CardDatabase {
@@ -29,7 +38,10 @@ struct CardDatabase {
   // What each card-text file was when it was first opened, by file number from 1: one
   // read again after a seek must be the same file, unchanged.
   std::vector<FileIdentity> text_identities;
-  std::vector<std::string_view> title_views;  // room for the titles taken from a block
+  // The titles and the card lines that stand plain in the blocks read last, looked at
+  // once for many cards rather than once for each.
+  LinesAhead titles_ahead;
+  LinesAhead texts_ahead;
 };
 
 // One card as loaded: its title, its line count as read, and its lines as views. Most

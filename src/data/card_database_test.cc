@@ -152,6 +152,18 @@ TEST_F(CardDatabaseTest, ReadsCardsLineByLine) {
       {"huge count over a short file", "1E30", "A\r\n", "", {"fatal: Input past end of file"}},
       {"infinite count", "1E99999", "A\r\n", "", {"fatal: Input past end of file"}},
       {"LF-only titles read as one", "2", "A\nB\n", "", {"fatal: Input past end of file"}},
+      {"count after blanks", "1", "A\r\n", "  2\r\na\r\nb\r\n", {"a|b"}},
+      {"count of seven digits", "1", "A\r\n", "0000002\r\na\r\nb\r\nc\r\n", {"a|b"}},
+      {"a plain card after a careful one",
+       "2",
+       "A\r\nB\r\n",
+       std::string("2\r\na\0x\r\nb\r\n1\r\nc\r\n", 17),
+       {"ax|b", "c"}},
+      {"a careful title between plain ones",
+       "3",
+       std::string("A\r\nB\0b\r\nC\r\n", 11),
+       "0\r\n0\r\n1\r\nc\r\n",
+       {"", "", "c"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,6 +171,79 @@ TEST_F(CardDatabaseTest, ReadsCardsLineByLine) {
     WriteFile("card.ovv", c.titles);
     WriteFile("cardra.001", c.cards);
     EXPECT_EQ(ReadAll(Directory()), c.expected);
+  }
+}
+
+// Thirty cards of `lines` lines each, every seventh line with a NUL (dropped when read)
+// when `careful`, and what ReadCollection makes of each.
+struct CardsOfLines {
+  std::string text;
+  std::vector<std::string> expected;
+};
+
+CardsOfLines ThirtyCards(int lines, bool careful) {
+  CardsOfLines cards;
+  for (int c = 1; c <= 30; ++c) {
+    cards.text += std::to_string(lines) + "\r\n";
+    std::string read = "Title " + std::to_string(c) + ":";
+    for (int j = 1; j <= lines; ++j) {
+      const std::string line = "card " + std::to_string(c) + " line " + std::to_string(j);
+      const bool nul = careful && (c * lines + j) % 7 == 0;
+      cards.text += nul ? line.substr(0, 4) + '\0' + line.substr(4) : line;
+      cards.text += "\r\n";
+      read += line + "|";
+    }
+    cards.expected.push_back(read);
+  }
+  return cards;
+}
+
+TEST_F(CardDatabaseTest, CardsAcrossBlocksReadAsTheirLines) {
+  // Cards that run across the ends of the blocks a file is read in, in files of plain
+  // lines and of lines that need the careful rules here and there.
+  for (const bool careful : {false, true}) {
+    for (const int lines : {1, 97, 1000}) {
+      SCOPED_TRACE(std::to_string(lines) + (careful ? " lines, some careful" : " plain lines"));
+      const CardsOfLines cards = ThirtyCards(lines, careful);
+      WriteFile("card.inf", "30\r\n");
+      WriteFile("card.ovv", Titles(30));
+      WriteFile("cardra.001", cards.text);
+      const Reading reading = ReadCollection(Directory());
+      EXPECT_FALSE(reading.failure);
+      EXPECT_EQ(reading.cards, cards.expected);
+    }
+  }
+}
+
+TEST_F(CardDatabaseTest, EverySpotToldBetweenCardsReadsTheSameCardsAgain) {
+  const CardsOfLines cards = ThirtyCards(97, true);
+  WriteFile("card.inf", "35\r\n");
+  WriteFile("card.ovv", Titles(35));
+  WriteFile("cardra.001", cards.text);
+  WriteFile("cardra.002", CardText(31, 35));
+  const auto read_on = [](CardDatabase& database) {
+    std::vector<std::string> read;
+    Card card;
+    while (HasNextCard(database)) {
+      if (LoadNextCard(database, card)) return read;
+      std::string text = card.title + ":";
+      for (std::string_view line : card.lines) text += std::string(line) + "|";
+      read.push_back(text);
+    }
+    return read;
+  };
+  for (int told = 0; told <= 35; ++told) {
+    SCOPED_TRACE("told after card " + std::to_string(told));
+    auto opened = OpenCardDatabase(Directory());
+    ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+    CardDatabase& database = std::get<CardDatabase>(opened);
+    Card card;
+    for (int k = 1; k <= told; ++k) ASSERT_FALSE(LoadNextCard(database, card));
+    const CardDatabaseSpot spot = TellCardDatabase(database);
+    const std::vector<std::string> first = read_on(database);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(35 - told));
+    ASSERT_FALSE(SeekCardDatabase(database, spot));
+    EXPECT_EQ(read_on(database), first);
   }
 }
 

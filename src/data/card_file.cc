@@ -639,13 +639,12 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text) {
 
 namespace {
 
-// Finds, from `line_start` on, up to `wanted` lines that stand whole before `end` and
-// need nothing of the careful rules, and calls take(start, length) for each. Returns
-// where the line after them begins.
+// Finds, from `line_start` on, the lines that stand whole before `end` and need nothing
+// of the careful rules, and calls take(start, length) for each while it returns true.
+// Returns where the line after the last one taken begins.
 template <typename Take>
 const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsigned char* end,
-                                    std::size_t wanted, Take take) {
-  std::size_t taken = 0;
+                                    Take take) {
   // The bytes are looked at 64 at a time, and within them only at the bytes below 27:
   // in card text nearly all of those are the CR and LF of a line end.
   for (const unsigned char* chunk = line_start; chunk < end; chunk += 64) {
@@ -656,13 +655,19 @@ const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsig
     // Nearly always the only low bytes are the CR and the byte after it (an LF, checked
     // line by line): then the lines end at the CRs, and only those are looked at.
     if (low == (cr | cr << 1)) {
-      for (; cr != 0; cr &= cr - 1) {
-        const unsigned char* const at = chunk + __builtin_ctzll(cr);
-        const auto length = static_cast<std::size_t>(at - line_start);
-        if (end - at < 2 || at[1] != kLf || length > kMaxTextLength) return line_start;
-        take(line_start, length);
+      if (cr == 0) continue;
+      // Only the first line can be long or, in the last chunk, lack the byte after its CR.
+      const unsigned char* at = chunk + std::countr_zero(cr);
+      if (static_cast<std::size_t>(at - line_start) > kMaxTextLength) return line_start;
+      const bool whole_chunk = end - chunk > 64;
+      for (;;) {
+        if ((!whole_chunk && end - at < 2) || at[1] != kLf) return line_start;
+        const bool more = take(line_start, static_cast<std::size_t>(at - line_start));
         line_start = at + 2;
-        if (++taken == wanted) return line_start;
+        if (!more) return line_start;
+        cr &= cr - 1;
+        if (cr == 0) break;
+        at = chunk + std::countr_zero(cr);
       }
       continue;
     }
@@ -675,15 +680,22 @@ const unsigned char* ScanPlainLines(const unsigned char* line_start, const unsig
       const auto length = static_cast<std::size_t>(at - line_start);
       const bool crlf = at[0] == kCr && end - at >= 2 && at[1] == kLf;
       if (!crlf || length > kMaxTextLength) return line_start;
-      take(line_start, length);
+      const bool more = take(line_start, length);
       line_start = at + 2;
-      if (++taken == wanted) return line_start;
+      if (!more) return line_start;
       // The CR, and its LF, which is the next low byte unless it begins the next chunk.
       low &= low - 1;
       low &= low - 1;
     }
   }
   return line_start;
+}
+
+// Moves the read position past `taken` lines that end at `line_start`.
+void PassLines(CardFile& file, const unsigned char* line_start, std::size_t taken) {
+  file.position = static_cast<std::size_t>(line_start - file.buffer.get());
+  if (taken > 0) file.after_cr = false;
+  file.line_number += static_cast<std::int64_t>(taken);
 }
 
 }  // namespace
@@ -694,14 +706,50 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
   std::size_t taken = 0;
   const unsigned char* const buffer = file.buffer.get();
   const unsigned char* const line_start =
-      ScanPlainLines(buffer + file.position, buffer + file.length, wanted,
+      ScanPlainLines(buffer + file.position, buffer + file.length,
                      [&](const unsigned char* start, std::size_t length) {
                        lines.emplace_back(reinterpret_cast<const char*>(start), length);
-                       ++taken;
+                       return ++taken < wanted;
                      });
-  file.position = static_cast<std::size_t>(line_start - buffer);
-  if (taken > 0) file.after_cr = false;
-  file.line_number += static_cast<std::int64_t>(taken);
+  PassLines(file, line_start, taken);
+  return taken;
+}
+
+std::size_t ViewBlockLines(CardFile& file, std::vector<std::string_view>& lines) {
+  // A block used up is read on first, as the careful rules would read it on here.
+  if (file.position == file.length && !Refill(file)) return 0;
+  const unsigned char* const buffer = file.buffer.get();
+  // The views are written over what `lines` holds, which grows when it must and never
+  // shrinks, so that no room is cleared for them.
+  std::size_t count = 0;
+  std::string_view* out = lines.data();
+  std::size_t room = lines.size();
+  ScanPlainLines(buffer + file.position, buffer + file.length,
+                 [&](const unsigned char* start, std::size_t length) {
+                   if (count == room) {
+                     lines.resize(std::max<std::size_t>(64, 2 * room));
+                     out = lines.data();
+                     room = lines.size();
+                   }
+                   out[count++] = std::string_view(reinterpret_cast<const char*>(start), length);
+                   return true;
+                 });
+  return count;
+}
+
+void PassViewedLines(CardFile& file, std::string_view last, std::size_t count) {
+  const auto* const after = reinterpret_cast<const unsigned char*>(last.data() + last.size()) + 2;
+  PassLines(file, after, count);
+}
+
+std::size_t PassBlockLines(CardFile& file, std::size_t wanted) {
+  if (wanted == 0) return 0;
+  std::size_t taken = 0;
+  const unsigned char* const buffer = file.buffer.get();
+  const unsigned char* const line_start =
+      ScanPlainLines(buffer + file.position, buffer + file.length,
+                     [&](const unsigned char*, std::size_t) { return ++taken < wanted; });
+  PassLines(file, line_start, taken);
   return taken;
 }
 

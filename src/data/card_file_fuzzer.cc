@@ -128,9 +128,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       model_read = model.ReadLine(expected);
       Text line;
       // Every other line read is first offered to the block reader, which takes it only
-      // when the careful rules would read it the same.
+      // when the careful rules would read it the same; every fourth, the lines ahead in
+      // the block are viewed first, and must be the lines the careful rules read next.
       std::vector<std::string_view> taken;
-      if (reads % 2 == 0 && TakeBlockLines(file, 1, taken) == 1) {
+      if (reads % 4 == 2) {
+        const std::size_t viewed = ViewBlockLines(file, taken);
+        Model ahead = model;
+        std::string next = expected;
+        for (std::size_t k = 0; k < viewed; ++k) {
+          if (k > 0 && !ahead.ReadLine(next)) Fail("a line was viewed past the end", reads);
+          if (taken[k] != next) Fail("a line viewed ahead differs from the model", reads);
+        }
+        if (viewed > 0) {
+          line.assign(taken[0]);
+          PassViewedLines(file, taken[0], 1);
+        } else {
+          failure = ReadTextLine(file, line);
+        }
+      } else if (reads % 2 == 0 && TakeBlockLines(file, 1, taken) == 1) {
         line.assign(taken[0]);
       } else {
         failure = ReadTextLine(file, line);

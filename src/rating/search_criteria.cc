@@ -61,26 +61,5 @@ Text BuildReportCaption(const SearchCriteria& criteria) {
 }
 
 bool RatingMatches(const SearchCriteria& criteria, std::string_view text) {
-  const StarRating r = ParseRating(text);
-  switch (criteria.mode) {
-    case SearchMode::EqualTo:
-      return r == criteria.rating;
-    case SearchMode::LessThan:
-      return r < criteria.rating;
-    case SearchMode::GreaterThan:
-      return r > criteria.rating;
-    case SearchMode::AtMost:
-      return r <= criteria.rating;
-    case SearchMode::AtLeast:
-      return r >= criteria.rating;
-    case SearchMode::Between:
-      return r > criteria.low && r < criteria.high;
-    case SearchMode::AnyRating:
-      return true;
-    case SearchMode::OtherThan:
-      return r != criteria.rating;
-    case SearchMode::Unset:
-      break;
-  }
-  return false;
+  return RatingMeets(criteria, ParseRating(text));
 }

@@ -2,6 +2,9 @@
 // names the search, and the test of one rating against them.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "common/text.h"
@@ -53,3 +56,55 @@ Text BuildReportCaption(const SearchCriteria& criteria);
 // Whether the rating that the text spells (ParseRating) meets the criteria. Between
 // excludes both bounds; Unset matches nothing.
 bool RatingMatches(const SearchCriteria& criteria, std::string_view text);
+
+// A magnitude below which no rating meets the criteria: a rating r with |r| below it
+// never does (it may be 0, or minus infinity, when any might; infinity when none does).
+// With LargestRatingOfLength, a text too short to reach it needs no reading.
+inline StarRating LeastMagnitudeToMeet(const SearchCriteria& criteria) {
+  constexpr StarRating kNone = std::numeric_limits<StarRating>::infinity();
+  switch (criteria.mode) {
+    case SearchMode::EqualTo:
+      return std::fabs(criteria.rating);
+    case SearchMode::LessThan:
+    case SearchMode::AtMost:
+      return -criteria.rating;
+    case SearchMode::GreaterThan:
+    case SearchMode::AtLeast:
+      return criteria.rating;
+    case SearchMode::Between:
+      // Some r with low < r < high and |r| <= m needs m > low and m > -high.
+      return criteria.low < criteria.high ? std::max(criteria.low, -criteria.high) : kNone;
+    case SearchMode::AnyRating:
+    case SearchMode::OtherThan:
+      return -kNone;
+    case SearchMode::Unset:
+      break;
+  }
+  return kNone;
+}
+
+// RatingMatches of a text whose rating is `r`. Inline: the match scan tests every rating
+// of every card with it.
+inline bool RatingMeets(const SearchCriteria& criteria, StarRating r) {
+  switch (criteria.mode) {
+    case SearchMode::EqualTo:
+      return r == criteria.rating;
+    case SearchMode::LessThan:
+      return r < criteria.rating;
+    case SearchMode::GreaterThan:
+      return r > criteria.rating;
+    case SearchMode::AtMost:
+      return r <= criteria.rating;
+    case SearchMode::AtLeast:
+      return r >= criteria.rating;
+    case SearchMode::Between:
+      return r > criteria.low && r < criteria.high;
+    case SearchMode::AnyRating:
+      return true;
+    case SearchMode::OtherThan:
+      return r != criteria.rating;
+    case SearchMode::Unset:
+      break;
+  }
+  return false;
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -157,6 +159,42 @@ TEST(SearchCriteriaTest, ModeMatchesAndCaptionFollowTheCheckBoxes) {
       EXPECT_TRUE(RatingMatches(criteria, text)) << '"' << text << '"';
     for (const char* text : c.failing)
       EXPECT_FALSE(RatingMatches(criteria, text)) << '"' << text << '"';
+  }
+}
+
+TEST(SearchCriteriaTest, NoRatingBelowTheLeastMagnitudeMeetsTheCriteria) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    SearchCriteria criteria;
+    StarRating least;
+  } cases[] = {
+      {{SearchMode::EqualTo, 9, 0, 0}, 9},      {{SearchMode::EqualTo, -2.5f, 0, 0}, 2.5f},
+      {{SearchMode::EqualTo, 0, 0, 0}, 0},      {{SearchMode::LessThan, -3, 0, 0}, 3},
+      {{SearchMode::AtMost, 2, 0, 0}, -2},      {{SearchMode::GreaterThan, 4, 0, 0}, 4},
+      {{SearchMode::AtLeast, -1, 0, 0}, -1},    {{SearchMode::Between, 0, 2, 5}, 2},
+      {{SearchMode::Between, 0, -5, -2}, 2},    {{SearchMode::Between, 0, -1, 1}, -1},
+      {{SearchMode::Between, 0, 3, 3}, inf},    {{SearchMode::AnyRating, 0, 0, 0}, -inf},
+      {{SearchMode::OtherThan, 7, 0, 0}, -inf}, {{SearchMode::Unset, 0, 0, 0}, inf},
+      {{SearchMode::EqualTo, nan, 0, 0}, nan},
+  };
+  for (const auto& c : cases) {
+    const StarRating least = LeastMagnitudeToMeet(c.criteria);
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << static_cast<int>(c.criteria.mode) << ", " << c.criteria.rating << " "
+                 << c.criteria.low << " " << c.criteria.high);
+    if (std::isnan(c.least)) {
+      EXPECT_TRUE(std::isnan(least));
+    } else {
+      EXPECT_EQ(least, c.least);
+    }
+    // Every rating that meets the criteria is at least that large.
+    for (int quarters = -60; quarters <= 60; ++quarters) {
+      const StarRating r = static_cast<StarRating>(quarters) / 4;
+      if (RatingMeets(c.criteria, r)) {
+        EXPECT_FALSE(std::fabs(r) < least) << r;
+      }
+    }
   }
 }
 

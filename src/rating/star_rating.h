@@ -2,6 +2,7 @@
 // " 1/4", " 1/2" or " 3/4", and a leading "-" below zero.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/text.h"
@@ -18,6 +19,13 @@ using RatingText = Text;
 // and is dropped with the one character in front of it; every character still left,
 // whatever it is, counts as one star ("dud" is 3, "2 1/2" is 1.5).
 StarRating ParseRating(std::string_view text);
+
+// The largest magnitude ParseRating gives a text of `length` characters: length + 1.
+// InsertFractionSpace adds at most one character, the sign and a fraction only take
+// characters away, and every character left counts one star.
+inline StarRating LargestRatingOfLength(std::size_t length) {
+  return static_cast<StarRating>(length) + 1.0f;
+}
 
 // The written form of a rating: "DUD" for 0 (either sign); otherwise "-" when negative,
 // one "*" per whole star of the magnitude and " 1/4", " 1/2" or " 3/4" for an exact

@@ -91,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const float parsed = ParseRating(text);
   const float expected = ReferenceParseRating(text);
   if (!(parsed == expected)) Fail("ParseRating differs", text);
+  if (std::fabs(parsed) > LargestRatingOfLength(text.size())) {
+    Fail("ParseRating is beyond LargestRatingOfLength", text);
+  }
   // What ParseRating reads is always a quarter, and its written form reads back.
   CheckFormat(parsed, text);
   // A text is in written form exactly when writing what it reads gives it back; the

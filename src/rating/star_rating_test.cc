@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,27 @@ TEST(StarRatingTest, ValuesBeyondTheLongestTextAreCutAndReadBackDifferently) {
     EXPECT_TRUE(text == c.text) << c.rating << " gives " << text.size() << " characters";
     EXPECT_FALSE(ParseRating(text) == c.rating) << c.rating;
   }
+}
+
+TEST(StarRatingTest, NoTextReadsBeyondItsLengthPlusOne) {
+  // Every text of up to five characters over the characters that make up ratings, and a
+  // few others: the fraction, the sign, the inserted blank and "DUD" all play a part.
+  constexpr std::string_view kAlphabet = "*- 1234/DUx";
+  std::vector<std::string> texts = {""};
+  for (std::size_t from = 0; texts.back().size() < 5;) {
+    const std::size_t to = texts.size();
+    for (std::size_t k = from; k < to; ++k) {
+      for (const char c : kAlphabet) texts.push_back(texts[k] + c);
+    }
+    from = to;
+  }
+  for (const std::string& text : texts) {
+    ASSERT_LE(std::fabs(ParseRating(text)), LargestRatingOfLength(text.size()))
+        << '"' << text << '"';
+  }
+  // The bound is reached where a blank is inserted in front of an ending that is not a
+  // fraction: the blank counts as a star too.
+  EXPECT_EQ(ParseRating("1**4"), LargestRatingOfLength(4));
 }
 
 }  // namespace

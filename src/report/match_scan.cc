@@ -9,15 +9,23 @@ MatchScan StartMatchScan(const Card& card) {
 std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
                                     const SearchCriteria& criteria) {
   const CardLines lines = card.lines;
+  // The scan's place is kept in locals and stored back on the way out: the compiler
+  // cannot tell the scan from the lines it reads, and would store it after every line.
+  BlockWalk walk = scan.walk;
+  std::int64_t first = scan.first_body_line;
+  std::int64_t last = scan.last_body_line;
+  std::int64_t j = scan.next_body_line;
+  // A rating text too short to spell a rating that could meet the criteria is not read.
+  const StarRating least = LeastMagnitudeToMeet(criteria);
   for (;;) {
-    while (scan.next_body_line <= scan.last_body_line) {
-      const std::int64_t j = scan.next_body_line++;
+    for (; j <= last; ++j) {
       const std::string_view line = lines[static_cast<std::size_t>(j - 1)];
       if (!IsRatingLine(line)) continue;
       const std::string_view rating = line.substr(kRatingPrefix.size());
-      if (!RatingMatches(criteria, rating)) continue;
-      const std::int64_t first = scan.first_body_line;
-      const std::int64_t last = scan.last_body_line;
+      if (LargestRatingOfLength(rating.size()) < least) continue;
+      const StarRating stars = ParseRating(rating);
+      if (!RatingMeets(criteria, stars)) continue;
+      scan = MatchScan{walk, first, last, j + 1};
       return MatchEntry{card.number,
                         card.title,
                         first,
@@ -26,12 +34,15 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
                                       static_cast<std::size_t>(last - first + 1)),
                         j,
                         rating,
-                        ParseRating(rating)};
+                        stars};
     }
-    const std::optional<CardBlock> block = NextBlock(scan.walk, lines);
-    if (!block) return std::nullopt;
-    scan.first_body_line = block->first_line;
-    scan.last_body_line = block->last_line;
-    scan.next_body_line = block->first_line;
+    const std::optional<CardBlock> block = NextBlock(walk, lines);
+    if (!block) {
+      scan = MatchScan{walk, first, last, j};
+      return std::nullopt;
+    }
+    first = block->first_line;
+    last = block->last_line;
+    j = block->first_line;
   }
 }
