@@ -275,7 +275,7 @@ TEST(CommandLineEndToEndTest, CheckLinesAreWhatAnEditorReads) {
       "e.g. iconv -f UTF-8 -t CP437 @/cardra.001\n"
       "@/cardra.001:5:1: warning: rating line outside every block: never listed (card 1)\n"
       "@/cardra.002:1:1: error: File not found (no file of that name, in any letter case)\n"
-      "30 cards in 3 files: 4 problems (stopped at the first read failure)\n";
+      "30 cards in 3 files: 4 problems (1 file could not be read through)\n";
   for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
     expected.replace(at, 1, cards);
   }

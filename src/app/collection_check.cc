@@ -30,10 +30,10 @@ void Report(Checker& checker, std::string_view file, std::int64_t line, std::str
       {std::string(file), line, column, Severity::kWarning, std::move(message)});
 }
 
-// What the raw pass over one file found.
-void CheckShape(Checker& checker, const std::string& file) {
+// What the raw pass over one file found; false when the file cannot be read.
+bool CheckShape(Checker& checker, const std::string& file) {
   const CardFileShape shape = ScanCardFileShape(checker.directory, file);
-  if (!shape.readable) return;  // the reader's own failure tells why
+  if (!shape.readable) return false;  // the reader's own failure tells why
   ++checker.report.files;
   const std::string path = CardFilePath(checker.directory, file);
   if (shape.lf_only_ends.count > 0) {
@@ -50,15 +50,17 @@ void CheckShape(Checker& checker, const std::string& file) {
                Plural(shape.utf8.count, "UTF-8 sequence", "UTF-8 sequences") +
                "); e.g. iconv -f UTF-8 -t CP437 " + path);
   }
+  return true;
 }
 
-void Stop(Checker& checker, const CardFailure& failure) {
+// A read failure, which ends the reading of its file.
+void Fail(Checker& checker, const CardFailure& failure) {
   // A failure before any line was read is one of the file as a whole: line 1.
   checker.report.problems.push_back(
       {failure.file, std::max<std::int64_t>(failure.line, 1), 1, Severity::kError,
        DescribeFailure(failure, ScanCardFileShape(checker.directory, failure.file),
                        checker.directory)});
-  checker.report.stopped = true;
+  ++checker.report.unread_files;
 }
 
 // Where a file comes in the reading: card.inf, card.ovv, then the card-text files by
@@ -103,30 +105,62 @@ std::optional<std::string> RatingProblem(std::string_view rating_line) {
          Stars(rating) + ", written '" + Cp437ToUtf8(written) + "'";
 }
 
-// Reads the collection as the search does, reporting as it goes.
+// Without the card count no card can be read: the other files are still looked over as
+// the raw pass sees them, the card-text files as far as they go on without a gap.
+void CheckShapesOfTextFiles(Checker& checker) {
+  for (std::int64_t f = 1; CheckShape(checker, CardTextFileName(f)); ++f) {
+  }
+}
+
+// Reads the collection as the search does, reporting as it goes. After a file that stops
+// the reading, the check goes on with the next card-text file at its first card (card 31
+// for cardra.002), and the titles at that card's title; once the titles stop the reading,
+// without them.
 void ReadCollection(Checker& checker) {
   const std::string& directory = checker.directory;
   CheckShape(checker, "card.inf");
   CheckShape(checker, "card.ovv");
-  auto opened = OpenCardDatabase(directory);
+  auto opened = OpenCardCount(directory, true);
   if (const auto* failure = std::get_if<CardFailure>(&opened)) {
-    Stop(checker, *failure);
-    return;
+    Fail(checker, *failure);
+    if (failure->file != "card.ovv") {
+      CheckShapesOfTextFiles(checker);
+      return;
+    }
+    opened = OpenCardCount(directory, false);
+    if (const auto* again = std::get_if<CardFailure>(&opened)) {
+      Fail(checker, *again);
+      return;
+    }
   }
   CardDatabase& database = std::get<CardDatabase>(opened);
-  std::int64_t file_shaped = 1;
-  CheckShape(checker, CardTextFileName(1));
+  std::int64_t shaped = 0;  // the card-text file looked over last
   Card card;
-  for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
+  while (HasNextCard(database)) {
+    const std::int64_t c = database.cards_read + 1;
+    const std::int64_t f = (c - 1) / kCardsPerFile + 1;
+    if (f != shaped) {
+      shaped = f;
+      CheckShape(checker, CardTextFileName(f));
+    }
     // The card's count line, in the file that holds it.
     const std::int64_t count_line = c > database.last_card_of_file ? 1 : database.texts.line_number;
     if (auto failure = LoadNextCard(database, card)) {
-      Stop(checker, *failure);
-      return;
-    }
-    if (database.file_number != file_shaped) {
-      file_shaped = database.file_number;
-      CheckShape(checker, database.texts.name);
+      Fail(checker, *failure);
+      const std::int64_t next_card = kCardsPerFile * f + 1;
+      if (static_cast<double>(next_card) > database.card_count) return;
+      // A missing file with none after it is where the collection ends.
+      if (failure->message == kFileNotFound && failure->file != "card.ovv" &&
+          !std::holds_alternative<CardFile>(OpenCardFile(directory, CardTextFileName(f + 1)))) {
+        return;
+      }
+      if (failure->file == "card.ovv") database.reads_titles = false;
+      if (auto skipped = SkipToCardTextFile(database, f + 1)) {
+        Fail(checker, *skipped);
+        database.reads_titles = false;
+        SkipToCardTextFile(database, f + 1);
+      }
+      continue;
     }
     ++checker.report.cards;
     // Card line j is file line count_line + j, as long as every line of the file ends in
@@ -193,6 +227,8 @@ std::string CheckSummary(const CheckReport& report) {
   summary += report.problems.empty()
                  ? "no problems"
                  : Plural(static_cast<std::int64_t>(report.problems.size()), "problem", "problems");
-  if (report.stopped) summary += " (stopped at the first read failure)";
+  if (report.unread_files > 0) {
+    summary += " (" + Plural(report.unread_files, "file", "files") + " could not be read through)";
+  }
   return summary;
 }
