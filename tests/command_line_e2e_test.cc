@@ -273,7 +273,8 @@ TEST(CommandLineEndToEndTest, CheckLinesAreWhatAnEditorReads) {
       "stars, written '*****'\n"
       "@/cardra.001:4:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
       "e.g. iconv -f UTF-8 -t CP437 @/cardra.001\n"
-      "@/cardra.001:5:1: warning: rating line outside every block: never listed (card 1)\n"
+      "@/cardra.001:5:1: warning: rating line outside every block: never listed (card 1); the "
+      "block before it, opened by line 2 ('1'), ends on line 4\n"
       "@/cardra.002:1:1: error: File not found (no file of that name, in any letter case)\n"
       "30 cards in 3 files: 4 problems (1 file could not be read through)\n";
   for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {

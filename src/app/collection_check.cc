@@ -105,6 +105,30 @@ std::optional<std::string> RatingProblem(std::string_view rating_line) {
          Stars(rating) + ", written '" + Cp437ToUtf8(written) + "'";
 }
 
+// A line of the card as a message quotes it: its glyphs, at most 30 of them.
+std::string QuotedLine(std::string_view line) {
+  constexpr std::size_t kShown = 30;
+  if (line.size() <= kShown) return "'" + Cp437ToUtf8(line) + "'";
+  return "'" + Cp437ToUtf8(line.substr(0, kShown)) + "...'";
+}
+
+// The line most likely to have left a rating line outside every block: the opener of the
+// block before it, whose count may be too small, or else the count line the card begins
+// after. Card line j is line count_line + j.
+std::string OutsideCause(const std::optional<CardBlock>& before, CardLines lines,
+                         std::int64_t count_line) {
+  if (!before) {
+    const std::string none = "no line of the card before it opens a block";
+    if (count_line <= 0) return none;
+    return none + " (the card's count line is line " + std::to_string(count_line) + ")";
+  }
+  const std::string opened = "the block before it, opened by line " +
+                             std::to_string(count_line + before->opener) + " (" +
+                             QuotedLine(lines[static_cast<std::size_t>(before->opener - 1)]) + ")";
+  if (before->length == 0) return opened + ", has no body lines";
+  return opened + ", ends on line " + std::to_string(count_line + before->opener + before->length);
+}
+
 // Without the card count no card can be read: the other files are still looked over as
 // the raw pass sees them, the card-text files as far as they go on without a gap.
 void CheckShapesOfTextFiles(Checker& checker) {
@@ -165,7 +189,7 @@ void ReadCollection(Checker& checker) {
     ++checker.report.cards;
     // Card line j is file line count_line + j, as long as every line of the file ends in
     // CR LF.
-    for (const CardLineProblem& problem : CheckCardBlocks(card)) {
+    for (const CardLineProblem& problem : CheckCardBlocks(card, count_line)) {
       Report(checker, database.texts.name, count_line + problem.line, problem.message,
              problem.column);
     }
@@ -188,21 +212,22 @@ std::string ProblemLine(const CheckProblem& problem, std::string_view directory)
          (problem.severity == Severity::kError ? ": error: " : ": warning: ") + problem.message;
 }
 
-std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
+std::vector<CardLineProblem> CheckCardBlocks(const Card& card, std::int64_t count_line) {
   std::vector<CardLineProblem> problems;
   const CardLines lines = card.lines;
   auto line = [&](std::int64_t j) { return lines[static_cast<std::size_t>(j - 1)]; };
+  const std::string of_card = "card " + std::to_string(card.number);
   BlockWalk walk = StartBlockWalk(lines, card.line_count);
+  std::optional<CardBlock> before;  // the block before the lines passed over
   for (;;) {
     const std::int64_t passed_from = walk.next_line;
     const std::optional<CardBlock> block = NextBlock(walk, lines);
     const std::int64_t passed_to = block ? block->opener - 1 : walk.last_line;
     for (std::int64_t j = passed_from; j <= passed_to; ++j) {
-      if (IsRatingLine(line(j))) {
-        problems.push_back({j, 1,
-                            "rating line outside every block: never listed (card " +
-                                std::to_string(card.number) + ")"});
-      }
+      if (!IsRatingLine(line(j))) continue;
+      problems.push_back({j, 1,
+                          "rating line outside every block: never listed (" + of_card + "); " +
+                              OutsideCause(before, lines, count_line)});
     }
     if (!block) return problems;
     for (std::int64_t j = block->first_line; j <= block->last_line; ++j) {
@@ -214,10 +239,11 @@ std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
     if (block->cut) {
       problems.push_back({block->opener, 1,
                           "the block opened here has " +
-                              Plural(block->length, "body line", "body lines") + " but card " +
-                              std::to_string(card.number) + " ends after " +
-                              std::to_string(block->last_line - block->opener) + " of them"});
+                              Plural(block->length, "body line", "body lines") + " but " + of_card +
+                              " ends after " + std::to_string(block->last_line - block->opener) +
+                              " of them"});
     }
+    before = block;
   }
 }
 

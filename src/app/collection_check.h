@@ -59,9 +59,12 @@ struct CardLineProblem {
 };
 
 // What the card's blocks (report/card_blocks.h) would lose or change, in line order: a
-// "Rating: " line outside every block, a rating that does not read back as written, a
-// block whose body runs past the card's end.
-std::vector<CardLineProblem> CheckCardBlocks(const Card& card);
+// "Rating: " line outside every block (with the line most likely to have caused it), a
+// rating that does not read back as written, a block whose body runs past the card's
+// end. Lines named in the messages are count_line + j for card line j: the file's own
+// numbers when count_line is the file line of the card's count line, the card's own when
+// it is 0.
+std::vector<CardLineProblem> CheckCardBlocks(const Card& card, std::int64_t count_line = 0);
 
 // The closing line: "42 cards in 4 files: no problems", "...: 3 problems", and when read
 // failures stopped files, "(2 files could not be read through)" after it.

@@ -101,7 +101,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", Repeated("1\r\nx\r\n", 28) + "3\r\n1\r\ny\r\nRating: **\r\n" +
                            "3\r\nRating: *\r\n1\r\nz\r\n"},
         {"cardra.002", "2\r\n0\r\nx\r\n"}},
-       {"cardra.001:62:1: warning: rating line outside every block: never listed (card 30)",
+       {"cardra.001:62:1: warning: rating line outside every block: never listed (card 30); no "
+        "line of the card before it opens a block (the card's count line is line 61)",
         "cardra.001:63:1: warning: the block opened here has 2 body lines but card 30 ends after 1 "
         "of them"},
        "31 cards in 4 files: 2 problems"},
@@ -110,7 +111,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"card.ovv", Repeated("T\r\n", 31)},
         {"cardra.001", Repeated("3\r\n1\r\nx\r\nRating: *\r\n", 30)},
         {"cardra.002", "4\r\nRating: ***\r\n1\r\nRating: **1/3\r\nx\r\n"}},
-       {"cardra.002:2:1: warning: rating line outside every block: never listed (card 31)",
+       {"cardra.002:2:1: warning: rating line outside every block: never listed (card 31); no "
+        "line of the card before it opens a block (the card's count line is line 1)",
         "cardra.002:4:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
         "stars, "
         "written '*****'"},
@@ -119,7 +121,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
        {{"card.inf", good_inf},
         {"card.ovv", good_ovv},
         {"cardra.001", "4\r\nRating: *\r\n1\r\nx\r\nRating: **\r\n"}},
-       {"cardra.001:2:1: warning: rating line outside every block: never listed (card 1)"},
+       {"cardra.001:2:1: warning: rating line outside every block: never listed (card 1); no line "
+        "of the card before it opens a block (the card's count line is line 1)"},
        "1 card in 3 files: 1 problem"},
       {"ratings that do not read back",
        {{"card.inf", good_inf},
@@ -165,7 +168,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         "stars, written '*****'",
         "cardra.001:7:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
         "e.g. iconv -f UTF-8 -t CP437 cardra.001",
-        "cardra.001:9:1: warning: rating line outside every block: never listed (card 2)"},
+        "cardra.001:9:1: warning: rating line outside every block: never listed (card 2); the "
+        "block before it, opened by line 6 ('1'), ends on line 8"},
        "2 cards in 3 files: 3 problems"},
       // After a file that stops the reading, the check goes on with the next file at its
       // first card, and with the titles at that card's; without titles once they stop.
@@ -196,7 +200,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.002", "2\r\nRating: *\r\n1\r\n0\r\n"}},
        {"cardra.001:4:1: error: Input past end of file (the file ends where line 2 of card 2 "
         "should be)",
-        "cardra.002:2:1: warning: rating line outside every block: never listed (card 31)",
+        "cardra.002:2:1: warning: rating line outside every block: never listed (card 31); no "
+        "line of the card before it opens a block (the card's count line is line 1)",
         "cardra.002:3:1: warning: the block opened here has 2 body lines but card 31 ends after 0 "
         "of them"},
        "3 cards in 4 files: 3 problems (1 file could not be read through)"},
@@ -206,7 +211,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", Repeated("0\r\n", 30)},
         {"cardra.003", "1\r\nRating: *\r\n"}},
        {"cardra.002:1:1: error: File not found (no file of that name, in any letter case)",
-        "cardra.003:2:1: warning: rating line outside every block: never listed (card 61)"},
+        "cardra.003:2:1: warning: rating line outside every block: never listed (card 61); no "
+        "line of the card before it opens a block (the card's count line is line 1)"},
        "31 cards in 4 files: 2 problems (1 file could not be read through)"},
       {"a count far beyond the files there are",
        {{"card.inf", "1E30\r\n"}, {"card.ovv", "T\r\n"}, {"cardra.001", Repeated("0\r\n", 30)}},
