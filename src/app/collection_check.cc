@@ -48,7 +48,7 @@ bool CheckShape(Checker& checker, const std::string& file) {
     Report(checker, file, shape.utf8.first_line,
            "text looks like UTF-8, not code page 437 (" +
                Plural(shape.utf8.count, "UTF-8 sequence", "UTF-8 sequences") +
-               "); e.g. iconv -f UTF-8 -t CP437 " + path);
+               "); e.g. iconv -f UTF-8 -t CP437//TRANSLIT " + path);
   }
   return true;
 }

@@ -154,7 +154,7 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", "0\r\n"}},
        {"card.ovv:1:1: warning: text looks like UTF-8, not code page 437 (2 UTF-8 sequences); e.g. "
         "iconv -f "
-        "UTF-8 -t CP437 card.ovv"},
+        "UTF-8 -t CP437//TRANSLIT card.ovv"},
        "1 card in 3 files: 1 problem"},
       // The file's own problems are found when it is opened, its cards' as they are read:
       // all are listed by line.
@@ -167,7 +167,7 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
        {"cardra.001:4:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
         "stars, written '*****'",
         "cardra.001:7:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
-        "e.g. iconv -f UTF-8 -t CP437 cardra.001",
+        "e.g. iconv -f UTF-8 -t CP437//TRANSLIT cardra.001",
         "cardra.001:9:1: warning: rating line outside every block: never listed (card 2); the "
         "block before it, opened by line 6 ('1'), ends on line 8"},
        "2 cards in 3 files: 3 problems"},
