@@ -340,3 +340,11 @@ std::optional<CardFailure> SkipToCardTextFile(CardDatabase& database, std::int64
   database.last_card_of_file = first_card - 1;
   return std::nullopt;
 }
+
+std::size_t CardLineMemory(std::size_t length) {
+  return LineCost(length);
+}
+
+std::size_t CardLinesMemoryLimit() {
+  return kCardMemoryBudget;
+}

@@ -92,3 +92,8 @@ std::variant<CardDatabase, CardFailure> OpenCardCount(std::string directory, boo
 // opens that file at its first card, 30 x (file_number - 1) + 1, and reads that card's
 // title. A failure is one of reading the titles passed over.
 std::optional<CardFailure> SkipToCardTextFile(CardDatabase& database, std::int64_t file_number);
+
+// For a writer of cards that LoadNextCard must be able to hold: what a line of `length`
+// bytes counts for against the memory allowed one card's lines, and that allowance.
+std::size_t CardLineMemory(std::size_t length);
+std::size_t CardLinesMemoryLimit();
