@@ -200,6 +200,15 @@ TEST_F(CollectionEndToEndTest, TheSampleGoesThroughExportAndImportByteForByte) {
   EXPECT_EQ(RunWithoutTerminal({"--check", Path("copy")}, "/").status, 0);
 }
 
+// The sample's files are made from the JSON Lines beside it.
+TEST_F(CollectionEndToEndTest, TheSampleIsItsJsonLinesImported) {
+  const ProgramRun run = RunWithoutTerminal(
+      {"--import=" + std::string(STARSIFT_SOURCE_DIR) + "/examples/sample.jsonl", Path("sample")},
+      "/");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(SameFiles(SampleDirectory(), Path("sample")));
+}
+
 // Collections as an import writes them come back byte for byte; others list the same
 // entries for every criterion.
 TEST_F(CollectionEndToEndTest, GeneratedCollectionsGoThroughExportAndImport) {
