@@ -1,6 +1,8 @@
 #include "data/collection_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +147,34 @@ TEST_F(CollectionWriterTest, ACardFileThatAppearsMeanwhileStopsTheCollection) {
   EXPECT_EQ(failure->system_error, EEXIST);
   EXPECT_EQ(Listing("cards"), (std::vector<std::string>{"card.ovv"}));
   EXPECT_EQ(Read("cards/card.ovv"), "someone else's");
+}
+
+// A process that may keep few files open gives the files written in full hidden names
+// and closes them, and still writes the whole collection.
+TEST_F(CollectionWriterTest, FilesBeyondWhatMayBeKeptOpenGetHiddenNames) {
+  constexpr int kCards = 30 * 60 + 1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit few = {40, 40};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(2);
+    auto started = StartCollection(Path("cards"), false);
+    if (!std::holds_alternative<CollectionWriter>(started)) _exit(3);
+    CollectionWriter& writer = std::get<CollectionWriter>(started);
+    for (int c = 1; c <= kCards; ++c) {
+      if (WriteTestCard(writer, c)) _exit(4);
+    }
+    _exit(FinishCollection(writer) ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> names = Listing("cards");
+  EXPECT_EQ(names.size(), 2u + 61u);  // card.inf, card.ovv, cardra.001 to cardra.061
+  EXPECT_EQ(names.front(), "card.inf");
+  EXPECT_EQ(names.back(), "cardra.061");
+  EXPECT_EQ(Read("cards/card.inf"), std::to_string(kCards) + "\r\n");
+  EXPECT_EQ(Read("cards/cardra.061"), "1\r\ncard 1801 line 0\r\n");
 }
 
 TEST_F(CollectionWriterTest, AFolderThatCannotBeMadeIsAFailure) {
