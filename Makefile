@@ -1,6 +1,6 @@
 # Front door to the CMake build.
 #   make                build the program, build/starsift: needs only a C++ compiler, CMake,
-#                       pkg-config and ncurses
+#                       pkg-config, ncurses and simdjson
 #   make run            build and start Starsift on the sample collection in examples/sample
 #   make install        install the stripped program, its manual page and the bash and zsh
 #                       completions under DESTDIR and PREFIX (PREFIX=/usr/local)
@@ -15,6 +15,7 @@
 #                       pseudo-terminal over generated collections at the format's limit and
 #                       at ten times it; prints pass or miss per target, fails on a miss
 #   make fuzz           every libFuzzer target for FUZZ_SECONDS, all at once (clang build)
+#   make sample         write examples/sample again from examples/sample.jsonl
 #   make format         clang-format every C++ file
 #   make clean          remove every build directory and the generated benchmark data
 # run, test, bench, fuzz and deb first install the Debian packages they need when run as
@@ -46,8 +47,8 @@ INSTALLED_FILES = $(DESTDIR)$(PREFIX)/bin/starsift \
   $(DESTDIR)$(PREFIX)/share/bash-completion/completions/starsift \
   $(DESTDIR)$(PREFIX)/share/zsh/vendor-completions/_starsift
 
-.PHONY: all run install uninstall deb test test-gcc test-clang test-sanitize bench fuzz format \
-  clean
+.PHONY: all run install uninstall deb test test-gcc test-clang test-sanitize bench fuzz sample \
+  format clean
 
 # Configures and builds the program in $(BUILD).
 define build-program
@@ -129,6 +130,12 @@ fuzz:
 	  -DSTARSIFT_FUZZ=ON -DSTARSIFT_TESTS=OFF -DSTARSIFT_WERROR=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The sample's card files are its JSON Lines imported.
+sample:
+	@bash scripts/install-deps.sh --check
+	$(build-program)
+	$(BUILD)/starsift --import=examples/sample.jsonl --force examples/sample
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

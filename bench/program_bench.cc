@@ -4,7 +4,7 @@
 //   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
 // PARTS, a comma-separated choice of search, tenfold, paging, back, end, pages, idle, long,
-// many and nul, runs only those parts:
+// many, nul and collection, runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
 //    the same run, warm cache; peak resident memory; and the same search by
@@ -27,6 +27,10 @@
 // 7. many: counts of 1E30 over millions of empty lines: time and peak memory.
 // 8. nul: a title file of 64 MiB of NUL bytes before its one title, read by --print (the
 //    careful rules drop every NUL): the rate beside `cat` of the same file.
+// 9. collection: --export of the limit collection beside --print all of it, and --import of
+//    that export beside the export, wall and CPU time and peak memory; the import into a
+//    folder in memory (/dev/shm) for what the program costs, and onto the collection's
+//    own disk, where syncing a thousand files to it adds what the disk takes.
 //
 // Each target is printed as "pass" or "miss"; the exit status is 1 when any target
 // misses, 2 on a usage error.
@@ -196,8 +200,8 @@ struct CommandFigures {
   long peak_kilobytes = 0;      // VmHWM, as the kernel reports it at exit
 };
 
-// Runs `command` with its arguments in the directory, output to /dev/null, in the C
-// locale; pinned to processor 0 when asked, as `taskset -c 0` would.
+// Runs `command` with its arguments in the directory, output and errors to /dev/null, in
+// the C locale; pinned to processor 0 when asked, as `taskset -c 0` would.
 CommandFigures RunCommand(const std::filesystem::path& directory, std::vector<std::string> command,
                           bool pinned = false) {
   std::vector<char*> arguments;
@@ -207,7 +211,10 @@ CommandFigures RunCommand(const std::filesystem::path& directory, std::vector<st
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+    if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+        dup2(null, STDERR_FILENO) < 0) {
+      _exit(126);
+    }
     if (pinned) {
       cpu_set_t processors;
       CPU_ZERO(&processors);
@@ -231,11 +238,12 @@ CommandFigures RunCommand(const std::filesystem::path& directory, std::vector<st
 }
 
 // The time RunCommand measured, in milliseconds, and the CPU time in `cpu_milliseconds`
-// when asked for.
+// and the peak memory in `peak_kilobytes` when asked for.
 double TimeCommand(const std::filesystem::path& directory, std::vector<std::string> command,
-                   double* cpu_milliseconds = nullptr) {
+                   double* cpu_milliseconds = nullptr, long* peak_kilobytes = nullptr) {
   const CommandFigures figures = RunCommand(directory, std::move(command));
   if (cpu_milliseconds != nullptr) *cpu_milliseconds = figures.cpu_milliseconds;
+  if (peak_kilobytes != nullptr) *peak_kilobytes = figures.peak_kilobytes;
   return figures.milliseconds;
 }
 
@@ -843,6 +851,108 @@ void BenchNulFile(const std::filesystem::path& directory, int runs) {
          "a file of NULs read within 5x cat: " + Format("%.2fx", print_ms / cat_ms));
 }
 
+// Median wall and CPU time and the largest peak memory of a command over the runs.
+struct CommandFigures {
+  double milliseconds = 0;
+  double cpu_milliseconds = 0;
+  long peak_kilobytes = 0;
+};
+
+CommandFigures TimeRuns(const std::filesystem::path& directory,
+                        const std::vector<std::string>& command, int runs,
+                        const std::filesystem::path& remove_before = {}) {
+  std::vector<double> wall, cpu;
+  CommandFigures figures;
+  for (int run = 0; run < runs; ++run) {
+    if (!remove_before.empty()) std::filesystem::remove_all(remove_before);
+    double cpu_ms = 0;
+    long peak = 0;
+    wall.push_back(TimeCommand(directory, command, &cpu_ms, &peak));
+    cpu.push_back(cpu_ms);
+    figures.peak_kilobytes = std::max(figures.peak_kilobytes, peak);
+  }
+  figures.milliseconds = Median(wall);
+  figures.cpu_milliseconds = Median(cpu);
+  return figures;
+}
+
+void PrintFigures(const char* what, const CommandFigures& figures) {
+  std::printf("  %-34s %8.1f ms (cpu %7.1f ms), peak %6.2f MB\n", what, figures.milliseconds,
+              figures.cpu_milliseconds, static_cast<double>(figures.peak_kilobytes) / 1024);
+}
+
+// --export beside --print all, then --import of the export beside the export.
+void BenchCollection(const std::filesystem::path& collection, int runs) {
+  constexpr double kExportTimes = 3;
+  constexpr double kImportTimes = 5;
+  constexpr long kTargetKilobytes = 16 * 1024;
+  std::printf("\n== --export and --import of the limit collection (%d runs) ==\n", runs);
+  const std::filesystem::path data = collection.parent_path();
+  const std::filesystem::path exported = data / "limit-export.jsonl";
+  {
+    // The export to import, written once.
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(exported.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+      execl(g_program.c_str(), g_program.c_str(), "--export", collection.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::printf("  --export failed\n");
+      Target(false, "--export of the limit collection");
+      return;
+    }
+  }
+  std::printf("  the export: %.1f MB\n",
+              static_cast<double>(std::filesystem::file_size(exported)) / 1e6);
+  const std::vector<std::string> print = {g_program, "--print", "all", "."};
+  const std::vector<std::string> export_command = {g_program, "--export", "."};
+  // In memory where there is a file system there for it, so that syncing costs nothing.
+  const std::filesystem::path memory =
+      std::filesystem::is_directory("/dev/shm")
+          ? std::filesystem::path("/dev/shm") / ("starsift-bench-" + std::to_string(getpid()))
+          : data / "imported-in-memory";
+  const std::filesystem::path disk = data / "imported";
+  const auto import_into = [&](const std::filesystem::path& folder) {
+    return std::vector<std::string>{g_program, "--import=" + exported.string(), folder.string()};
+  };
+  TimeCommand(collection, print);  // warms the file cache
+  TimeCommand(collection, export_command);
+  const CommandFigures printed = TimeRuns(collection, print, runs);
+  const CommandFigures exporting = TimeRuns(collection, export_command, runs);
+  const CommandFigures in_memory = TimeRuns(collection, import_into(memory), runs, memory);
+  const CommandFigures on_disk = TimeRuns(collection, import_into(disk), runs, disk);
+  PrintFigures("--print all", printed);
+  PrintFigures("--export", exporting);
+  PrintFigures(("--import into " + memory.parent_path().string()).c_str(), in_memory);
+  PrintFigures("--import onto the collection's disk", on_disk);
+  bool same = true;
+  for (const std::string& name : CollectionFiles(collection)) {
+    std::ifstream a(collection / name, std::ios::binary), b(memory / name, std::ios::binary);
+    same = same && std::string(std::istreambuf_iterator<char>(a), {}) ==
+                       std::string(std::istreambuf_iterator<char>(b), {});
+  }
+  std::filesystem::remove_all(memory);
+  std::filesystem::remove_all(disk);
+  const double export_ratio = exporting.milliseconds / std::max(printed.milliseconds, 1e-3);
+  const double import_ratio = in_memory.milliseconds / std::max(exporting.milliseconds, 1e-3);
+  std::printf("  onto the disk the import takes %.2fx the export; the rest is the disk's sync\n",
+              on_disk.milliseconds / std::max(exporting.milliseconds, 1e-3));
+  Target(same, "the import writes the collection it was exported from, byte for byte");
+  Target(export_ratio <= kExportTimes,
+         "--export within 3x --print all: " + Format("%.2fx", export_ratio));
+  Target(import_ratio <= kImportTimes,
+         "--import of the export within 5x the export: " + Format("%.2fx", import_ratio));
+  const long peak =
+      std::max({exporting.peak_kilobytes, in_memory.peak_kilobytes, on_disk.peak_kilobytes});
+  Target(peak < kTargetKilobytes, "--export and --import under 16 MB (VmHWM): " +
+                                      Format("%.2f MB", static_cast<double>(peak) / 1024));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -879,6 +989,7 @@ int main(int argc, char** argv) {
   if (wanted("long")) BenchLongLines(collection.parent_path() / "long-lines");
   if (wanted("many")) BenchManyLines(collection.parent_path() / "many-lines");
   if (wanted("nul")) BenchNulFile(collection.parent_path() / "nul-title", runs);
+  if (wanted("collection")) BenchCollection(collection, runs);
 
   int missed = 0;
   for (const Outcome& outcome : g_outcomes) missed += outcome.met ? 0 : 1;

@@ -1,8 +1,8 @@
 # bash completion for starsift                                    -*- shell-script -*-
 #
 # Completes the options, a criterion after -p/--print (quoted, as the shell needs it:
-# 'all', '>=***', '*..***') and a card folder anywhere else. Needs nothing but bash
-# itself.
+# 'all', '>=***', '*..***'), a file after --import and a card folder anywhere else. Needs
+# nothing but bash itself.
 
 # The criteria offered: all, every comparison with the whole-star ratings, and the
 # ranges between two of those ratings.
@@ -46,7 +46,7 @@ _starsift() {
     option=${COMP_WORDS[COMP_CWORD - 2]}
   elif ((COMP_CWORD >= 1)); then
     case ${COMP_WORDS[COMP_CWORD - 1]} in
-      -p | --print) option=${COMP_WORDS[COMP_CWORD - 1]} ;;
+      -p | --print | --import) option=${COMP_WORDS[COMP_CWORD - 1]} ;;
     esac
   fi
 
@@ -55,10 +55,17 @@ _starsift() {
       _starsift_reply "$cur" "$raw" < <(_starsift_criteria)
       return
       ;;
+    --import)
+      # The JSON Lines to read ("-" for standard input).
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
   esac
 
   if [[ $cur == -* ]]; then
-    local options=(-p --print= -j --json --check -h --help -V --version)
+    local options=(-p --print= -j --json --check --export --import= --force -h --help -V
+      --version)
     _starsift_reply "$cur" "$raw" < <(printf '%s\n' "${options[@]}")
     # An option that takes its value after "=" is not yet finished.
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null

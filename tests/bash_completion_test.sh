@@ -43,12 +43,17 @@ expect_among() {
   fi
 }
 
-expect "long options" "$(printf '%s\n' --check --help --json --print= --version)" \
+expect "long options" \
+  "$(printf '%s\n' --check --export --force --help --import= --json --print= --version)" \
   "$(answers starsift --)"
 expect "a long option" "--check" "$(answers starsift --c)"
 expect "help" "--help" "$(answers starsift --he)"
 expect "an option that takes a value" "--print=" "$(answers starsift --pr)"
-expect "every option" 9 "$(answers starsift - | wc -l)"
+expect "every option" 12 "$(answers starsift - | wc -l)"
+expect "an option that takes a file" "--import=" "$(answers starsift --im)"
+expect "a file to import" "$(printf '%s\n' card.inf cards)" "$(answers starsift --import = car)"
+expect "a file to import, after a blank" "$(printf '%s\n' card.inf cards)" \
+  "$(answers starsift --import car)"
 
 # A criterion outside quotes comes quoted wherever the shell would act on it.
 criteria=$(answers starsift -p '')

@@ -30,7 +30,8 @@ TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
       {{"-x"}, "starsift: unknown option '-x'", true},
       {{"-jx", "all"}, "starsift: unknown option '-x'", true},
       {{"--=all"},
-       "starsift: option '--' is ambiguous: --print, --json, --check, --help, --version",
+       "starsift: option '--' is ambiguous: --print, --json, --check, --export, --import, "
+       "--force, --help, --version",
        true},
       {{"--json=yes", "all"}, "starsift: option '--json' takes no value", true},
       {{"--print"},
@@ -272,10 +273,11 @@ TEST(CommandLineEndToEndTest, CheckLinesAreWhatAnEditorReads) {
       "@/cardra.001:3:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
       "stars, written '*****'\n"
       "@/cardra.001:4:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
-      "e.g. iconv -f UTF-8 -t CP437 @/cardra.001\n"
-      "@/cardra.001:5:1: warning: rating line outside every block: never listed (card 1)\n"
+      "e.g. iconv -f UTF-8 -t CP437//TRANSLIT @/cardra.001\n"
+      "@/cardra.001:5:1: warning: rating line outside every block: never listed (card 1); the "
+      "block before it, opened by line 2 ('1'), ends on line 4\n"
       "@/cardra.002:1:1: error: File not found (no file of that name, in any letter case)\n"
-      "30 cards in 3 files: 4 problems (stopped at the first read failure)\n";
+      "30 cards in 3 files: 4 problems (1 file could not be read through)\n";
   for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
     expected.replace(at, 1, cards);
   }

@@ -30,10 +30,10 @@ void Report(Checker& checker, std::string_view file, std::int64_t line, std::str
       {std::string(file), line, column, Severity::kWarning, std::move(message)});
 }
 
-// What the raw pass over one file found.
-void CheckShape(Checker& checker, const std::string& file) {
+// What the raw pass over one file found; false when the file cannot be read.
+bool CheckShape(Checker& checker, const std::string& file) {
   const CardFileShape shape = ScanCardFileShape(checker.directory, file);
-  if (!shape.readable) return;  // the reader's own failure tells why
+  if (!shape.readable) return false;  // the reader's own failure tells why
   ++checker.report.files;
   const std::string path = CardFilePath(checker.directory, file);
   if (shape.lf_only_ends.count > 0) {
@@ -48,17 +48,19 @@ void CheckShape(Checker& checker, const std::string& file) {
     Report(checker, file, shape.utf8.first_line,
            "text looks like UTF-8, not code page 437 (" +
                Plural(shape.utf8.count, "UTF-8 sequence", "UTF-8 sequences") +
-               "); e.g. iconv -f UTF-8 -t CP437 " + path);
+               "); e.g. iconv -f UTF-8 -t CP437//TRANSLIT " + path);
   }
+  return true;
 }
 
-void Stop(Checker& checker, const CardFailure& failure) {
+// A read failure, which ends the reading of its file.
+void Fail(Checker& checker, const CardFailure& failure) {
   // A failure before any line was read is one of the file as a whole: line 1.
   checker.report.problems.push_back(
       {failure.file, std::max<std::int64_t>(failure.line, 1), 1, Severity::kError,
        DescribeFailure(failure, ScanCardFileShape(checker.directory, failure.file),
                        checker.directory)});
-  checker.report.stopped = true;
+  ++checker.report.unread_files;
 }
 
 // Where a file comes in the reading: card.inf, card.ovv, then the card-text files by
@@ -103,35 +105,91 @@ std::optional<std::string> RatingProblem(std::string_view rating_line) {
          Stars(rating) + ", written '" + Cp437ToUtf8(written) + "'";
 }
 
-// Reads the collection as the search does, reporting as it goes.
+// A line of the card as a message quotes it: its glyphs, at most 30 of them.
+std::string QuotedLine(std::string_view line) {
+  constexpr std::size_t kShown = 30;
+  if (line.size() <= kShown) return "'" + Cp437ToUtf8(line) + "'";
+  return "'" + Cp437ToUtf8(line.substr(0, kShown)) + "...'";
+}
+
+// The line most likely to have left a rating line outside every block: the opener of the
+// block before it, whose count may be too small, or else the count line the card begins
+// after. Card line j is line count_line + j.
+std::string OutsideCause(const std::optional<CardBlock>& before, CardLines lines,
+                         std::int64_t count_line) {
+  if (!before) {
+    const std::string none = "no line of the card before it opens a block";
+    if (count_line <= 0) return none;
+    return none + " (the card's count line is line " + std::to_string(count_line) + ")";
+  }
+  const std::string opened = "the block before it, opened by line " +
+                             std::to_string(count_line + before->opener) + " (" +
+                             QuotedLine(lines[static_cast<std::size_t>(before->opener - 1)]) + ")";
+  if (before->length == 0) return opened + ", has no body lines";
+  return opened + ", ends on line " + std::to_string(count_line + before->opener + before->length);
+}
+
+// Without the card count no card can be read: the other files are still looked over as
+// the raw pass sees them, the card-text files as far as they go on without a gap.
+void CheckShapesOfTextFiles(Checker& checker) {
+  for (std::int64_t f = 1; CheckShape(checker, CardTextFileName(f)); ++f) {
+  }
+}
+
+// Reads the collection as the search does, reporting as it goes. After a file that stops
+// the reading, the check goes on with the next card-text file at its first card (card 31
+// for cardra.002), and the titles at that card's title; once the titles stop the reading,
+// without them.
 void ReadCollection(Checker& checker) {
   const std::string& directory = checker.directory;
   CheckShape(checker, "card.inf");
   CheckShape(checker, "card.ovv");
-  auto opened = OpenCardDatabase(directory);
+  auto opened = OpenCardCount(directory, true);
   if (const auto* failure = std::get_if<CardFailure>(&opened)) {
-    Stop(checker, *failure);
-    return;
+    Fail(checker, *failure);
+    if (failure->file != "card.ovv") {
+      CheckShapesOfTextFiles(checker);
+      return;
+    }
+    opened = OpenCardCount(directory, false);
+    if (const auto* again = std::get_if<CardFailure>(&opened)) {
+      Fail(checker, *again);
+      return;
+    }
   }
   CardDatabase& database = std::get<CardDatabase>(opened);
-  std::int64_t file_shaped = 1;
-  CheckShape(checker, CardTextFileName(1));
+  std::int64_t shaped = 0;  // the card-text file looked over last
   Card card;
-  for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
+  while (HasNextCard(database)) {
+    const std::int64_t c = database.cards_read + 1;
+    const std::int64_t f = (c - 1) / kCardsPerFile + 1;
+    if (f != shaped) {
+      shaped = f;
+      CheckShape(checker, CardTextFileName(f));
+    }
     // The card's count line, in the file that holds it.
     const std::int64_t count_line = c > database.last_card_of_file ? 1 : database.texts.line_number;
     if (auto failure = LoadNextCard(database, card)) {
-      Stop(checker, *failure);
-      return;
-    }
-    if (database.file_number != file_shaped) {
-      file_shaped = database.file_number;
-      CheckShape(checker, database.texts.name);
+      Fail(checker, *failure);
+      const std::int64_t next_card = kCardsPerFile * f + 1;
+      if (static_cast<double>(next_card) > database.card_count) return;
+      // A missing file with none after it is where the collection ends.
+      if (failure->message == kFileNotFound && failure->file != "card.ovv" &&
+          !std::holds_alternative<CardFile>(OpenCardFile(directory, CardTextFileName(f + 1)))) {
+        return;
+      }
+      if (failure->file == "card.ovv") database.reads_titles = false;
+      if (auto skipped = SkipToCardTextFile(database, f + 1)) {
+        Fail(checker, *skipped);
+        database.reads_titles = false;
+        SkipToCardTextFile(database, f + 1);
+      }
+      continue;
     }
     ++checker.report.cards;
     // Card line j is file line count_line + j, as long as every line of the file ends in
     // CR LF.
-    for (const CardLineProblem& problem : CheckCardBlocks(card)) {
+    for (const CardLineProblem& problem : CheckCardBlocks(card, count_line)) {
       Report(checker, database.texts.name, count_line + problem.line, problem.message,
              problem.column);
     }
@@ -154,21 +212,22 @@ std::string ProblemLine(const CheckProblem& problem, std::string_view directory)
          (problem.severity == Severity::kError ? ": error: " : ": warning: ") + problem.message;
 }
 
-std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
+std::vector<CardLineProblem> CheckCardBlocks(const Card& card, std::int64_t count_line) {
   std::vector<CardLineProblem> problems;
   const CardLines lines = card.lines;
   auto line = [&](std::int64_t j) { return lines[static_cast<std::size_t>(j - 1)]; };
+  const std::string of_card = "card " + std::to_string(card.number);
   BlockWalk walk = StartBlockWalk(lines, card.line_count);
+  std::optional<CardBlock> before;  // the block before the lines passed over
   for (;;) {
     const std::int64_t passed_from = walk.next_line;
     const std::optional<CardBlock> block = NextBlock(walk, lines);
     const std::int64_t passed_to = block ? block->opener - 1 : walk.last_line;
     for (std::int64_t j = passed_from; j <= passed_to; ++j) {
-      if (IsRatingLine(line(j))) {
-        problems.push_back({j, 1,
-                            "rating line outside every block: never listed (card " +
-                                std::to_string(card.number) + ")"});
-      }
+      if (!IsRatingLine(line(j))) continue;
+      problems.push_back({j, 1,
+                          "rating line outside every block: never listed (" + of_card + "); " +
+                              OutsideCause(before, lines, count_line)});
     }
     if (!block) return problems;
     for (std::int64_t j = block->first_line; j <= block->last_line; ++j) {
@@ -180,10 +239,11 @@ std::vector<CardLineProblem> CheckCardBlocks(const Card& card) {
     if (block->cut) {
       problems.push_back({block->opener, 1,
                           "the block opened here has " +
-                              Plural(block->length, "body line", "body lines") + " but card " +
-                              std::to_string(card.number) + " ends after " +
-                              std::to_string(block->last_line - block->opener) + " of them"});
+                              Plural(block->length, "body line", "body lines") + " but " + of_card +
+                              " ends after " + std::to_string(block->last_line - block->opener) +
+                              " of them"});
     }
+    before = block;
   }
 }
 
@@ -193,6 +253,8 @@ std::string CheckSummary(const CheckReport& report) {
   summary += report.problems.empty()
                  ? "no problems"
                  : Plural(static_cast<std::int64_t>(report.problems.size()), "problem", "problems");
-  if (report.stopped) summary += " (stopped at the first read failure)";
+  if (report.unread_files > 0) {
+    summary += " (" + Plural(report.unread_files, "file", "files") + " could not be read through)";
+  }
   return summary;
 }

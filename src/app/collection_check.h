@@ -27,16 +27,18 @@ struct CheckReport {
   // By file in reading order (card.inf, card.ovv, cardra.001, cardra.002, ...), then by
   // line and column; in the order they were met where those are the same.
   std::vector<CheckProblem> problems;
-  std::int64_t cards = 0;  // cards read in full
-  std::int64_t files = 0;  // files read
-  bool stopped = false;    // a read failure ended the check early
+  std::int64_t cards = 0;         // cards read in full
+  std::int64_t files = 0;         // files read
+  std::int64_t unread_files = 0;  // files a read failure stopped before their end
 };
 
 // Reads card.inf, card.ovv and the card-text files of `directory` in the search's order
 // and reports:
 //   - as an error, a read failure that would stop the search (a missing or unreadable
 //     file, a file that ends before its counts say, a count below zero, fewer titles
-//     than cards), with its diagnosis; the check ends there;
+//     than cards), with its diagnosis; the check goes on with the next card-text file at
+//     its first card (card 31 for cardra.002) and the titles at that card's title, or
+//     without titles after card.ovv failed, and without cards after card.inf failed;
 //   - as warnings, per file: LF-only line ends, lines longer than the program keeps, text
 //     that looks like UTF-8 rather than code page 437 (each once, with how often and
 //     where first); per card: a block whose body runs past the card's end, a "Rating: "
@@ -57,10 +59,13 @@ struct CardLineProblem {
 };
 
 // What the card's blocks (report/card_blocks.h) would lose or change, in line order: a
-// "Rating: " line outside every block, a rating that does not read back as written, a
-// block whose body runs past the card's end.
-std::vector<CardLineProblem> CheckCardBlocks(const Card& card);
+// "Rating: " line outside every block (with the line most likely to have caused it), a
+// rating that does not read back as written, a block whose body runs past the card's
+// end. Lines named in the messages are count_line + j for card line j: the file's own
+// numbers when count_line is the file line of the card's count line, the card's own when
+// it is 0.
+std::vector<CardLineProblem> CheckCardBlocks(const Card& card, std::int64_t count_line = 0);
 
-// The closing line: "42 cards in 4 files: no problems", "...: 3 problems", and when a
-// read failure stopped the check, "(stopped at the first read failure)" after it.
+// The closing line: "42 cards in 4 files: no problems", "...: 3 problems", and when read
+// failures stopped files, "(2 files could not be read through)" after it.
 std::string CheckSummary(const CheckReport& report);

@@ -47,7 +47,7 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         "card.ovv:3:1: error: Input past end of file (the file has LF line ends; card files need "
         "CR LF, "
         "e.g. unix2dos card.ovv)"},
-       "0 cards in 2 files: 2 problems (stopped at the first read failure)"},
+       "2 cards in 3 files: 2 problems (1 file could not be read through)"},
       {"mixed line ends",
        {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "1\r\nx\ny\r\n"}},
        {"cardra.001:2:1: warning: 1 of the file's 3 line ends are LF only, the first on line 2; "
@@ -57,37 +57,37 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
       {"no card.inf",
        {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
        {"card.inf:1:1: error: File not found (no file of that name, in any letter case)"},
-       "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
+       "0 cards in 2 files: 1 problem (1 file could not be read through)"},
       {"card.inf a folder",
        {{"card.ovv", good_ovv}, {"cardra.001", "0\r\n"}},
        {"card.inf:1:1: error: Path/File access error (not a regular file)"},
-       "0 cards in 1 file: 1 problem (stopped at the first read failure)"},
+       "0 cards in 2 files: 1 problem (1 file could not be read through)"},
       {"no cardra.002 for card 31",
        {{"card.inf", "31\r\n"},
         {"card.ovv", Repeated("T\r\n", 31)},
         {"cardra.001", Repeated("0\r\n", 30)}},
        {"cardra.002:1:1: error: File not found (no file of that name, in any letter case)"},
-       "30 cards in 3 files: 1 problem (stopped at the first read failure)"},
+       "30 cards in 3 files: 1 problem (1 file could not be read through)"},
       {"a count below zero",
        {{"card.inf", "-1\r\n"}, {"card.ovv", ""}, {"cardra.001", ""}},
        {"card.inf:1:1: error: Subscript out of range (expected a number of cards of 0 or more)"},
-       "0 cards in 2 files: 1 problem (stopped at the first read failure)"},
+       "0 cards in 3 files: 1 problem (1 file could not be read through)"},
       {"a line count below zero",
        {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "-2\r\n"}},
        {"cardra.001:1:1: error: Subscript out of range (expected a line count of 0 or more for "
         "card 1)"},
-       "0 cards in 3 files: 1 problem (stopped at the first read failure)"},
+       "0 cards in 3 files: 1 problem (1 file could not be read through)"},
       {"fewer titles than cards",
        {{"card.inf", "2\r\n"}, {"card.ovv", good_ovv}, {"cardra.001", "0\r\n0\r\n"}},
        {"card.ovv:2:1: error: Input past end of file (the file ends where the title of card 2 "
         "should "
         "be)"},
-       "0 cards in 2 files: 1 problem (stopped at the first read failure)"},
+       "2 cards in 3 files: 1 problem (1 file could not be read through)"},
       {"a card cut short",
        {{"card.inf", good_inf}, {"card.ovv", good_ovv}, {"cardra.001", "3\r\nA\r\n"}},
        {"cardra.001:3:1: error: Input past end of file (the file ends where line 2 of card 1 "
         "should be)"},
-       "0 cards in 3 files: 1 problem (stopped at the first read failure)"},
+       "0 cards in 3 files: 1 problem (1 file could not be read through)"},
       {"a block running past its card",
        {{"card.inf", "2\r\n"},
         {"card.ovv", "A\r\nB\r\n"},
@@ -101,7 +101,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", Repeated("1\r\nx\r\n", 28) + "3\r\n1\r\ny\r\nRating: **\r\n" +
                            "3\r\nRating: *\r\n1\r\nz\r\n"},
         {"cardra.002", "2\r\n0\r\nx\r\n"}},
-       {"cardra.001:62:1: warning: rating line outside every block: never listed (card 30)",
+       {"cardra.001:62:1: warning: rating line outside every block: never listed (card 30); no "
+        "line of the card before it opens a block (the card's count line is line 61)",
         "cardra.001:63:1: warning: the block opened here has 2 body lines but card 30 ends after 1 "
         "of them"},
        "31 cards in 4 files: 2 problems"},
@@ -110,7 +111,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"card.ovv", Repeated("T\r\n", 31)},
         {"cardra.001", Repeated("3\r\n1\r\nx\r\nRating: *\r\n", 30)},
         {"cardra.002", "4\r\nRating: ***\r\n1\r\nRating: **1/3\r\nx\r\n"}},
-       {"cardra.002:2:1: warning: rating line outside every block: never listed (card 31)",
+       {"cardra.002:2:1: warning: rating line outside every block: never listed (card 31); no "
+        "line of the card before it opens a block (the card's count line is line 1)",
         "cardra.002:4:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
         "stars, "
         "written '*****'"},
@@ -119,7 +121,8 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
        {{"card.inf", good_inf},
         {"card.ovv", good_ovv},
         {"cardra.001", "4\r\nRating: *\r\n1\r\nx\r\nRating: **\r\n"}},
-       {"cardra.001:2:1: warning: rating line outside every block: never listed (card 1)"},
+       {"cardra.001:2:1: warning: rating line outside every block: never listed (card 1); no line "
+        "of the card before it opens a block (the card's count line is line 1)"},
        "1 card in 3 files: 1 problem"},
       {"ratings that do not read back",
        {{"card.inf", good_inf},
@@ -151,7 +154,7 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
         {"cardra.001", "0\r\n"}},
        {"card.ovv:1:1: warning: text looks like UTF-8, not code page 437 (2 UTF-8 sequences); e.g. "
         "iconv -f "
-        "UTF-8 -t CP437 card.ovv"},
+        "UTF-8 -t CP437//TRANSLIT card.ovv"},
        "1 card in 3 files: 1 problem"},
       // The file's own problems are found when it is opened, its cards' as they are read:
       // all are listed by line.
@@ -164,9 +167,59 @@ TEST_F(CollectionCheckTest, ReportsWhatWouldStopASearchOrLoseAnEntry) {
        {"cardra.001:4:9: warning: rating '**1/3' is not written as a rating is: it counts as 5 "
         "stars, written '*****'",
         "cardra.001:7:1: warning: text looks like UTF-8, not code page 437 (1 UTF-8 sequence); "
-        "e.g. iconv -f UTF-8 -t CP437 cardra.001",
-        "cardra.001:9:1: warning: rating line outside every block: never listed (card 2)"},
+        "e.g. iconv -f UTF-8 -t CP437//TRANSLIT cardra.001",
+        "cardra.001:9:1: warning: rating line outside every block: never listed (card 2); the "
+        "block before it, opened by line 6 ('1'), ends on line 8"},
        "2 cards in 3 files: 3 problems"},
+      // After a file that stops the reading, the check goes on with the next file at its
+      // first card, and with the titles at that card's; without titles once they stop.
+      {"LF line ends in every file",
+       {{"card.inf", "31\n"},
+        {"card.ovv", Repeated("T\n", 31)},
+        {"cardra.001", Repeated("1\nx\n", 30)},
+        {"cardra.002", "2\n1\nRating: *\n"}},
+       {"card.inf:1:1: warning: the file has LF line ends; card files need CR LF, e.g. unix2dos "
+        "card.inf",
+        "card.ovv:1:1: warning: the file has LF line ends; card files need CR LF, e.g. unix2dos "
+        "card.ovv",
+        "card.ovv:32:1: error: Input past end of file (the file has LF line ends; card files need "
+        "CR LF, e.g. unix2dos card.ovv)",
+        "cardra.001:1:1: warning: the file has LF line ends; card files need CR LF, e.g. "
+        "unix2dos cardra.001",
+        "cardra.001:61:1: error: Input past end of file (the file has LF line ends; card files "
+        "need CR LF, e.g. unix2dos cardra.001)",
+        "cardra.002:1:1: warning: the file has LF line ends; card files need CR LF, e.g. "
+        "unix2dos cardra.002",
+        "cardra.002:4:1: error: Input past end of file (the file has LF line ends; card files "
+        "need CR LF, e.g. unix2dos cardra.002)"},
+       "0 cards in 4 files: 7 problems (3 files could not be read through)"},
+      {"a file cut short, and the next one read from its first card",
+       {{"card.inf", "32\r\n"},
+        {"card.ovv", Repeated("T\r\n", 32)},
+        {"cardra.001", "0\r\n9\r\nx\r\n"},
+        {"cardra.002", "2\r\nRating: *\r\n1\r\n0\r\n"}},
+       {"cardra.001:4:1: error: Input past end of file (the file ends where line 2 of card 2 "
+        "should be)",
+        "cardra.002:2:1: warning: rating line outside every block: never listed (card 31); no "
+        "line of the card before it opens a block (the card's count line is line 1)",
+        "cardra.002:3:1: warning: the block opened here has 2 body lines but card 31 ends after 0 "
+        "of them"},
+       "3 cards in 4 files: 3 problems (1 file could not be read through)"},
+      {"a missing file between two",
+       {{"card.inf", "61\r\n"},
+        {"card.ovv", Repeated("T\r\n", 61)},
+        {"cardra.001", Repeated("0\r\n", 30)},
+        {"cardra.003", "1\r\nRating: *\r\n"}},
+       {"cardra.002:1:1: error: File not found (no file of that name, in any letter case)",
+        "cardra.003:2:1: warning: rating line outside every block: never listed (card 61); no "
+        "line of the card before it opens a block (the card's count line is line 1)"},
+       "31 cards in 4 files: 2 problems (1 file could not be read through)"},
+      {"a count far beyond the files there are",
+       {{"card.inf", "1E30\r\n"}, {"card.ovv", "T\r\n"}, {"cardra.001", Repeated("0\r\n", 30)}},
+       {"card.ovv:2:1: error: Input past end of file (the file ends where the title of card 2 "
+        "should be)",
+        "cardra.002:1:1: error: File not found (no file of that name, in any letter case)"},
+       "30 cards in 3 files: 2 problems (2 files could not be read through)"},
       {"a control sequence in a rating is shown as glyphs",
        {{"card.inf", good_inf},
         {"card.ovv", good_ovv},

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -21,6 +20,10 @@ enum OptionCode : int {
   kHelpCode = 'h',
   kVersionCode = 'V',
   kCheckCode = 0x100,  // no short name: above every character
+  // Making and mending a collection.
+  kExportCode = 0x110,
+  kImportCode = 0x111,
+  kForceCode = 0x112,
 };
 
 // What getopt_long returns for an operand when the option string starts with "-".
@@ -35,13 +38,18 @@ struct OptionRow {
 };
 
 // Every option. A new one is a row here, a case in ApplyOption and a field of Invocation.
-constexpr std::array<OptionRow, 5> kOptionRows = {{
+constexpr OptionRow kOptionRows[] = {
     {"print", 'p', kPrintCode, "CRITERION", "list the entries that meet CRITERION, as UTF-8 text"},
     {"json", 'j', kJsonCode, nullptr, "list them as JSON, one object per line"},
     {"check", 0, kCheckCode, nullptr, "report what would stop a search or lose an entry"},
+    // Making and mending a collection.
+    {"export", 0, kExportCode, nullptr, "write every card whole as JSON, one object per line"},
+    {"import", 0, kImportCode, "FILE", "write a new collection into DIR from JSON Lines"},
+    {"force", 0, kForceCode, nullptr, "let --import replace the card files DIR holds"},
+    //
     {"help", 'h', kHelpCode, nullptr, "show this help and exit"},
     {"version", 'V', kVersionCode, nullptr, "show the version and exit"},
-}};
+};
 
 const OptionRow* RowOfCode(int code) {
   for (const OptionRow& row : kOptionRows) {
@@ -91,6 +99,8 @@ struct Reading {
   Invocation invocation;
   bool print = false;  // --print or --json
   bool check = false;
+  bool export_cards = false;
+  std::optional<std::string_view> import_file;
   std::optional<std::string_view> criterion;  // the value of --print
   std::vector<std::string_view> operands;
 };
@@ -110,6 +120,16 @@ std::optional<UsageError> ApplyOption(Reading& reading, int code,
       break;
     case kCheckCode:
       reading.check = true;
+      break;
+    case kExportCode:
+      reading.export_cards = true;
+      break;
+    case kImportCode:
+      if (reading.import_file) return UsageError{"--import is given twice: one file at a time"};
+      reading.import_file = value;
+      break;
+    case kForceCode:
+      reading.invocation.force = true;
       break;
     case kHelpCode:
       reading.invocation.command = Command::kHelp;
@@ -156,10 +176,29 @@ UsageError Refusal(int code, int refused_option, std::string_view word) {
 
 // Places the operands: the criterion first when one is still wanted, then the folder.
 std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
-  if (reading.print && reading.check) {
-    return UsageError{"--check cannot be combined with --print or --json"};
+  // The forms, each with its own operands: one at a time.
+  std::vector<std::string_view> forms;
+  if (reading.print) forms.push_back("--print or --json");
+  if (reading.check) forms.push_back("--check");
+  if (reading.export_cards) forms.push_back("--export");
+  if (reading.import_file) forms.push_back("--import");
+  if (forms.size() > 1) {
+    return UsageError{std::string(forms[1]) + " cannot be combined with " + std::string(forms[0])};
   }
   Invocation& invocation = reading.invocation;
+  if (invocation.force && !reading.import_file) {
+    return UsageError{"--force goes with --import, which it lets replace a collection"};
+  }
+  if (reading.import_file) {
+    invocation.command = Command::kImport;
+    invocation.import_file = *reading.import_file;
+    if (reading.operands.empty()) {
+      return UsageError{
+          "--import needs the folder to write the collection into: --import=FILE DIR"};
+    }
+  } else if (reading.export_cards) {
+    invocation.command = Command::kExport;
+  }
   std::size_t next = 0;
   if (reading.print) {
     invocation.command = Command::kPrint;

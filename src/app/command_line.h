@@ -14,6 +14,8 @@ enum class Command {
   kFullScreen,  // starsift [DIR]
   kPrint,       // starsift --print CRITERION [--json] [DIR], starsift --json CRITERION [DIR]
   kCheck,       // starsift --check [DIR]
+  kExport,      // starsift --export [DIR]
+  kImport,      // starsift --import=FILE [--force] DIR
   kHelp,        // starsift --help
   kVersion,     // starsift --version
 };
@@ -24,6 +26,9 @@ struct Invocation {
   bool json = false;  // --print writes one JSON object per match
   SearchCriteria criteria;
   std::string directory = ".";  // the card folder
+  // --import and --force.
+  std::string import_file;  // the JSON Lines to read, "-" for standard input
+  bool force = false;       // card files DIR holds already are replaced
 };
 
 // A command line the program cannot read, said in one line without the program's name.

@@ -99,6 +99,37 @@ TEST(CommandLineTest, ReadsEachForm) {
   }
 }
 
+TEST(CommandLineTest, ReadsTheFormsThatMakeAndMendACollection) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Command command;
+    std::string directory;
+    std::string import_file;
+    bool force;
+  };
+  const std::vector<Case> cases = {
+      {{"--export"}, Command::kExport, ".", "", false},
+      {{"--export", "cards"}, Command::kExport, "cards", "", false},
+      {{"cards", "--exp"}, Command::kExport, "cards", "", false},
+      {{"--import=cards.jsonl", "new"}, Command::kImport, "new", "cards.jsonl", false},
+      {{"--import", "-", "new"}, Command::kImport, "new", "-", false},
+      {{"new", "--import=-"}, Command::kImport, "new", "-", false},
+      {{"--import", "--json", "new"}, Command::kImport, "new", "--json", false},
+      {{"--force", "--import=x.jsonl", "new"}, Command::kImport, "new", "x.jsonl", true},
+      {{"--imp=-", "--fo", "new"}, Command::kImport, "new", "-", true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(Joined(test.arguments));
+    const auto read = Read(test.arguments);
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<UsageError>(read).message;
+    const Invocation& invocation = std::get<Invocation>(read);
+    EXPECT_EQ(invocation.command, test.command);
+    EXPECT_EQ(invocation.directory, test.directory);
+    EXPECT_EQ(invocation.import_file, test.import_file);
+    EXPECT_EQ(invocation.force, test.force);
+  }
+}
+
 TEST(CommandLineTest, ReadsTheCriterionWhereverItStands) {
   const std::vector<std::vector<std::string_view>> forms = {
       {"--print", "-* 1/2..*"}, {"--print=-* 1/2..*"},   {"-p-* 1/2..*"},
@@ -128,7 +159,9 @@ TEST(CommandLineTest, RefusesWhatItCannotReadInOneLine) {
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
       {{"--bad\x1b[2J"}, "unknown option '--bad\\x1b[2J'"},
       // No two options share a first letter yet: only an empty name is ambiguous.
-      {{"--=all"}, "option '--' is ambiguous: --print, --json, --check, --help, --version"},
+      {{"--=all"},
+       "option '--' is ambiguous: --print, --json, --check, --export, --import, --force, --help, "
+       "--version"},
       {{"--json=yes", "all"}, "option '--json' takes no value"},
       {{"--che=1"}, "option '--check' takes no value"},
       {{"--help=all"}, "option '--help' takes no value"},
@@ -151,6 +184,18 @@ TEST(CommandLineTest, RefusesWhatItCannotReadInOneLine) {
       {{"--check", "--print", "all"}, "--check cannot be combined with --print or --json"},
       {{"--print", "all", "--check"}, "--check cannot be combined with --print or --json"},
       {{"-j", "all", "--check"}, "--check cannot be combined with --print or --json"},
+      // Making and mending a collection.
+      {{"--import"}, "option '--import' needs a value"},
+      {{"--import=cards.jsonl"},
+       "--import needs the folder to write the collection into: --import=FILE DIR"},
+      {{"--import", "-", "a", "b"}, "unexpected argument 'b'"},
+      {{"--import=a", "--import=b", "d"}, "--import is given twice: one file at a time"},
+      {{"--force", "d"}, "--force goes with --import, which it lets replace a collection"},
+      {{"--export", "--force"}, "--force goes with --import, which it lets replace a collection"},
+      {{"--export", "--check"}, "--export cannot be combined with --check"},
+      {{"--export", "-j", "all"}, "--export cannot be combined with --print or --json"},
+      {{"--import=-", "--export", "d"}, "--import cannot be combined with --export"},
+      {{"--export=x"}, "option '--export' takes no value"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(Joined(test.arguments));
@@ -181,6 +226,7 @@ TEST(CommandLineTest, TheHelpListsEveryOptionOnALineOfItsOwn) {
   const std::string help = "\n" + OptionHelp();
   for (const char* line :
        {"  -p, --print=CRITERION  ", "  -j, --json             ", "      --check            ",
+        "      --export           ", "      --import=FILE      ", "      --force            ",
         "  -h, --help             ", "  -V, --version          "}) {
     EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << " in\n" << help;
   }

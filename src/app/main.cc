@@ -1,11 +1,14 @@
 // Starsift: searches a collection of rated cards.
 //
 // Without options the program runs full screen on the card folder named (the current
-// directory by default). "--print" lists the matches of a criterion on standard output
-// and "--check" reports what in a collection would stop a search or lose an entry; both
-// need no terminal. "--help" and "--version" answer on standard output. Every usage error
+// directory by default). "--print" lists the matches of a criterion on standard output,
+// "--check" reports what in a collection would stop a search or lose an entry, and
+// "--export" and "--import" turn a collection into JSON Lines and back; none of them
+// needs a terminal. "--help" and "--version" answer on standard output. Every usage error
 // ends with status 2 before the terminal or any card file is touched: one line that says
 // what is wrong, and one that points to --help.
+#include <fcntl.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,13 +19,18 @@
 #include <vector>
 
 #include "app/collection_check.h"
+#include "app/collection_import.h"
 #include "app/command_line.h"
+#include "app/export_command.h"
 #include "app/failure_diagnosis.h"
 #include "app/main_sequence.h"
 #include "app/output_stream.h"
 #include "app/print_command.h"
+#include "app/printable_argument.h"
 #include "console/console.h"
 #include "data/card_file_shape.h"
+#include "data/collection_writer.h"
+#include "data/file_descriptor.h"
 #include "report/json_printer.h"
 #include "report/text_printer.h"
 #include "starsift_version.h"
@@ -41,7 +49,9 @@ constexpr std::string_view kUsage =
     "Usage: starsift [DIR]\n"
     "  or:  starsift --print CRITERION [--json] [DIR]\n"
     "  or:  starsift --json CRITERION [DIR]\n"
-    "  or:  starsift --check [DIR]\n";
+    "  or:  starsift --check [DIR]\n"
+    "  or:  starsift --export [DIR]\n"
+    "  or:  starsift --import=FILE [--force] DIR\n";
 
 constexpr std::string_view kAbout =
     "Starsift searches a collection of rated cards for the matches whose star rating\n"
@@ -85,7 +95,7 @@ constexpr std::string_view kHelp =
     "\n";
 
 constexpr std::string_view kCommandLineHelp =
-    "--print, --json and --check need no terminal.\n"
+    "--print, --json, --check, --export and --import need no terminal.\n"
     "CRITERION is one of the dialog's choices, with R a rating as the field takes it:\n"
     "  =R  <R  >R  <=R  >=R  !=R   all   R1..R2 (strictly between)\n"
     "Quote it for the shell. With --json and no --print, it is the first operand.\n"
@@ -99,9 +109,19 @@ constexpr std::string_view kCommandLineHelp =
     "  FILE:LINE:COLUMN: error: MESSAGE     what would stop a search\n"
     "  FILE:LINE:COLUMN: warning: MESSAGE   what would lose or change an entry\n"
     "\n"
+    "--export writes every card of DIR whole, one JSON object per line:\n"
+    "  {\"card\":1,\"title\":\"...\",\"lines\":[\"...\",...]}\n"
+    "--import=FILE DIR (FILE - for standard input) writes a new collection into DIR\n"
+    "from such lines, or from entries as --json writes them, which make blocks:\n"
+    "  {\"title\":\"...\",\"rating\":\"*** 1/2\",\"lines\":[\"Aldo Vance vs. Pim Kestrel\"]}\n"
+    "Consecutive entries of one title make one card. It writes nothing if a line is\n"
+    "refused (FILE:LINE:COLUMN: error: MESSAGE); with --force it replaces card files\n"
+    "that DIR holds already.\n"
+    "\n"
     "Exit status: 0 when something was listed (--check: no problem), 1 when nothing\n"
     "matched (--check: problems found), 2 for a usage error, a card folder that\n"
-    "cannot be used or a card file that stops the search.\n"
+    "cannot be used, a card file that stops the search or export, or an import\n"
+    "that wrote nothing.\n"
     "\n"
     "Examples:\n"
     "  starsift ~/cards                the dialog, over the cards in ~/cards\n"
@@ -109,7 +129,9 @@ constexpr std::string_view kCommandLineHelp =
     "  starsift -p '* .. ***' ~/cards  those strictly between * and ***\n"
     "  starsift --json all | head      every rated entry, as JSON\n"
     "  starsift -j '-*..*' ~/cards     those strictly between -* and *, as JSON\n"
-    "  starsift --check ~/cards        what would stop a search or lose an entry\n";
+    "  starsift --check ~/cards        what would stop a search or lose an entry\n"
+    "  starsift --export ~/cards | jq -c 'select(.card <= 10)' |\n"
+    "    starsift --import=- ~/ten    a new collection of the first ten cards\n";
 
 // Writes the text to standard output; false when it could not be written in full.
 bool Answer(std::string_view text) {
@@ -175,6 +197,90 @@ int Check(const Invocation& invocation) {
   return report.problems.empty() ? 0 : 1;
 }
 
+int Export(const Invocation& invocation) {
+  OutputStream stream;
+  const ExportOutcome outcome = ExportCollection(invocation.directory, stream);
+  WriteAll(stream);
+  if (!OutputWent(stream)) return kCardFileError;
+  if (stream.error == EPIPE) return 0;
+  if (outcome.failure) {
+    ReportFailure(*outcome.failure, invocation.directory);
+    return kCardFileError;
+  }
+  return 0;
+}
+
+// A failure of writing a collection, in one line without the program's name.
+std::string WriteFailureText(const WriteFailure& failure, const std::string& directory) {
+  const std::string place =
+      failure.file.empty() ? QuotedArgument(directory) : CardFilePath(directory, failure.file);
+  if (failure.system_error == EEXIST) {
+    return place + " appeared while the collection was written: nothing was written";
+  }
+  return "cannot " + failure.action + " " + place + ": " + SystemErrorText(failure.system_error);
+}
+
+int Import(const Invocation& invocation) {
+  const std::string& directory = invocation.directory;
+  const bool from_input = invocation.import_file == "-";
+  const std::string input_name = from_input ? "<stdin>" : PrintableArgument(invocation.import_file);
+  // The input is opened first: a file that cannot be read leaves the folder alone.
+  FileDescriptor file;
+  if (!from_input) {
+    file = FileDescriptor(open(invocation.import_file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+      Complain("cannot read " + QuotedArgument(invocation.import_file) + ": " +
+               SystemErrorText(errno));
+      return kUsageError;
+    }
+  }
+  if (!invocation.force) {
+    const std::vector<std::string> existing = CardFilesIn(directory);
+    if (!existing.empty()) {
+      Complain(QuotedArgument(directory) + " holds card files already (" + existing.front() +
+               (existing.size() > 1 ? ", ..." : "") + "): --force replaces them");
+      return kUsageError;
+    }
+  }
+  auto started = StartCollection(directory, invocation.force);
+  if (const auto* failure = std::get_if<WriteFailure>(&started)) {
+    Complain(WriteFailureText(*failure, directory));
+    return kUsageError;
+  }
+  ImportOutcome outcome;
+  {
+    CollectionWriter writer = std::move(std::get<CollectionWriter>(started));
+    outcome = ImportCollection(from_input ? 0 : file.Get(), writer);
+  }  // an unfinished writer removes what it made
+  for (const ImportProblem& problem : outcome.problems) {
+    Complain(input_name + ":" + std::to_string(problem.line) + ":" +
+             std::to_string(problem.column) + (problem.error ? ": error: " : ": warning: ") +
+             problem.message);
+  }
+  const auto shown = static_cast<std::int64_t>(kMostImportProblems);
+  if (outcome.warnings > shown) {
+    Complain(input_name + ": " + std::to_string(outcome.warnings - shown) +
+             " more warnings not shown");
+  }
+  if (outcome.stopped) {
+    Complain(input_name + ": stopped after " + std::to_string(outcome.errors) + " errors");
+  }
+  if (outcome.read_error != 0) {
+    Complain("cannot read " +
+             (from_input ? std::string("standard input") : QuotedArgument(invocation.import_file)) +
+             ": " + SystemErrorText(outcome.read_error));
+  }
+  if (outcome.errors > 0 || outcome.read_error != 0) {
+    Complain("nothing was written to " + QuotedArgument(directory));
+    return kUsageError;
+  }
+  if (outcome.write_failure) {
+    Complain(WriteFailureText(*outcome.write_failure, directory));
+    return kUsageError;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,9 +296,12 @@ int main(int argc, char** argv) {
   if (invocation.command == Command::kVersion) {
     return AnswerOrComplain("starsift " STARSIFT_VERSION "\n");
   }
-  if (const auto error = CheckCardFolder(invocation.directory)) {
-    Complain(error->message);
-    return kCardFolderError;
+  // --import makes its folder.
+  if (invocation.command != Command::kImport) {
+    if (const auto error = CheckCardFolder(invocation.directory)) {
+      Complain(error->message);
+      return kCardFolderError;
+    }
   }
 
   // The reader reports memory that runs out as a read failure; anywhere else it ends the
@@ -209,6 +318,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     if (invocation.command == Command::kPrint) return Print(invocation);
+    if (invocation.command == Command::kExport) return Export(invocation);
+    if (invocation.command == Command::kImport) return Import(invocation);
     return Check(invocation);
   } catch (const std::bad_alloc&) {
     Complain("Out of memory");

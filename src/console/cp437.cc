@@ -1,5 +1,9 @@
 #include "console/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 
 // Code 0 shows as a blank; codes 1-31 and 127 as their pictures, never as controls.
@@ -38,6 +42,46 @@ constexpr char32_t kGlyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
 };
 
+// Every glyph but that of code 0 with its code, by glyph: each is the glyph of one code.
+constexpr auto kCodesByGlyph = [] {
+  std::array<std::pair<char32_t, unsigned char>, 255> codes{};
+  for (std::size_t code = 1; code < 256; ++code) {
+    codes[code - 1] = {kGlyphs[code], static_cast<unsigned char>(code)};
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}();
+
+// The character whose UTF-8 begins at text[at], and its length; U+FFFD and 1 for a byte
+// that begins no well-formed sequence (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at) {
+  constexpr std::pair<char32_t, std::size_t> kBad = {0xFFFD, 1};
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length;
+  char32_t character;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, character = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, character = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, character = lead & 0x07, least = 0x10000;
+  } else {
+    return kBad;
+  }
+  if (text.size() - at < length) return kBad;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return kBad;
+    character = (character << 6) | (next & 0x3F);
+  }
+  if (character < least || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
+    return kBad;
+  }
+  return {character, length};
+}
+
 }  // namespace
 
 char32_t Cp437Glyph(unsigned char code) {
@@ -50,8 +94,13 @@ void AppendUtf8(std::string& out, char32_t glyph) {
   } else if (glyph < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
     out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-  } else {
+  } else if (glyph < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (glyph >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((glyph >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
   }
@@ -62,4 +111,38 @@ std::string Cp437ToUtf8(std::string_view text) {
   utf8.reserve(text.size());
   for (char c : text) AppendUtf8(utf8, kGlyphs[static_cast<unsigned char>(c)]);
   return utf8;
+}
+
+int Cp437CodeOf(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<int>(glyph);
+  const auto found = std::lower_bound(kCodesByGlyph.begin(), kCodesByGlyph.end(),
+                                      std::pair<char32_t, unsigned char>{glyph, 0});
+  if (found == kCodesByGlyph.end() || found->first != glyph) return -1;
+  return found->second;
+}
+
+std::optional<MissingGlyph> AppendUtf8AsCp437(std::string& out, std::string_view utf8) {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    // Runs of printable ASCII, most of any text, are their own codes.
+    std::size_t run = at;
+    while (run < utf8.size() && utf8[run] >= 0x20 && utf8[run] < 0x7F) ++run;
+    out.append(utf8.data() + at, run - at);
+    if (run == utf8.size()) break;
+    const auto [character, length] = DecodeUtf8(utf8, run);
+    const int code = character == 0xFFFD ? -1 : Cp437CodeOf(character);
+    if (code < 0) return MissingGlyph{run, character};
+    out.push_back(static_cast<char>(code));
+    at = run + length;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [character, length] = DecodeUtf8(text, at);
+    if (character == 0xFFFD && length == 1) return at;
+    at += length;
+  }
+  return std::nullopt;
 }

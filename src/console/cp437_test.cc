@@ -23,4 +23,56 @@ TEST(Cp437Test, ConvertsTextsToUtf8) {
   EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB A\x1B"), "╔═╗ A←");
 }
 
+// Glyph for glyph back: every code from its glyph, but 0, whose glyph is the blank's.
+TEST(Cp437Test, EveryGlyphHasOneCode) {
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_EQ(Cp437CodeOf(Cp437Glyph(static_cast<unsigned char>(code))), code) << code;
+  }
+  EXPECT_EQ(Cp437CodeOf(U' '), 32);
+  for (const char32_t lacking :
+       {U'\t', U'\0', U'\x7f', U'\u2013', U'\u2019', U'\u20ac', U'\U0001F600'}) {
+    EXPECT_EQ(Cp437CodeOf(lacking), -1) << static_cast<unsigned>(lacking);
+  }
+  std::string all;
+  for (int code = 1; code < 256; ++code) all.push_back(static_cast<char>(code));
+  std::string back;
+  EXPECT_FALSE(AppendUtf8AsCp437(back, Cp437ToUtf8(all)));
+  EXPECT_EQ(back, all);
+}
+
+TEST(Cp437Test, ConvertsUtf8UpToTheFirstCharacterWithoutACode) {
+  const struct {
+    std::string utf8;
+    std::string converted;  // what was appended before it stopped
+    std::size_t offset;     // where it stopped, or npos
+    char32_t character;
+  } cases[] = {
+      {"Caf\u00e9 \u2554\u2550", "Caf\x82 \xC9\xCD", std::string::npos, 0},
+      {"it\u2019s", "it", 2, U'\u2019'},
+      {"a\tb", "a", 1, U'\t'},
+      {"\u00e9\u2013x", "\x82", 2, U'\u2013'},
+      {"ok \U0001F600", "ok ", 3, U'\U0001F600'},
+      {"bad \xff byte", "bad ", 4, U'\uFFFD'},
+      {"cut \xe2\x94", "cut ", 4, U'\uFFFD'},
+      {"overlong \xc0\xaf", "overlong ", 9, U'\uFFFD'},
+      {"surrogate \xed\xa0\x80", "surrogate ", 10, U'\uFFFD'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::string out = "<";
+    const auto missing = AppendUtf8AsCp437(out, c.utf8);
+    EXPECT_EQ(out, "<" + c.converted);
+    if (c.offset == std::string::npos) {
+      EXPECT_FALSE(missing);
+      continue;
+    }
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->offset, c.offset);
+    EXPECT_EQ(missing->character, c.character);
+  }
+  EXPECT_EQ(FirstNonUtf8("caf\u00e9 \u2554"), std::nullopt);
+  EXPECT_EQ(FirstNonUtf8("ab\xe2\x94"), 2u);
+  EXPECT_EQ(FirstNonUtf8("\xef\xbf\xbd\x80"), 3u);  // U+FFFD itself is UTF-8
+}
+
 }  // namespace

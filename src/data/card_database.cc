@@ -307,8 +307,10 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   if (auto failure = MoveToNextFileIfDue(database, c)) return failure;
   database.cards_read = c;
   StartCard(card, c);
-  if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, card.title); })) {
-    return Expecting(std::move(failure), "the title of " + CardPlace(c));
+  if (database.reads_titles) {
+    if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, card.title); })) {
+      return Expecting(std::move(failure), "the title of " + CardPlace(c));
+    }
   }
   CardFile& file = database.texts;
   bool taken_ahead = false;
@@ -361,4 +363,49 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   database.file_number = spot.file_number;
   database.last_card_of_file = spot.last_card_of_file;
   return std::nullopt;
+}
+
+std::variant<CardDatabase, CardFailure> OpenCardCount(std::string directory, bool titles) {
+  CardDatabase database;
+  database.directory = std::move(directory);
+  database.reads_titles = titles;
+  // No card-text file is open: card 1 is past the last card of "file 0".
+  database.file_number = 0;
+  database.last_card_of_file = 0;
+  if (auto failure = ReadCardCount(database, nullptr)) return std::move(*failure);
+  if (titles) {
+    if (auto failure = CountTitles(database, nullptr)) return std::move(*failure);
+  }
+  return database;
+}
+
+std::optional<CardFailure> SkipToCardTextFile(CardDatabase& database, std::int64_t file_number) {
+  const std::int64_t first_card = kCardsPerFile * (file_number - 1) + 1;
+  Forget(database.texts_ahead);
+  database.texts = CardFile();
+  // Files passed over keep no identity: no reader that goes on comes back to them.
+  const auto passed = static_cast<std::size_t>(std::max<std::int64_t>(0, file_number - 1));
+  if (database.text_identities.size() < passed) database.text_identities.resize(passed);
+  if (database.reads_titles) {
+    CardFile& file = database.titles;
+    Text title;
+    for (std::int64_t c = database.cards_read + 1; c < first_card; ++c) {
+      if (auto failure = Guarded(file, [&] { return ReadTitle(database, title); })) {
+        return Expecting(std::move(failure), "the title of " + CardPlace(c));
+      }
+      database.cards_read = c;
+    }
+  }
+  database.cards_read = first_card - 1;
+  database.file_number = file_number - 1;
+  database.last_card_of_file = first_card - 1;
+  return std::nullopt;
+}
+
+std::size_t CardLineMemory(std::size_t length) {
+  return LineCost(length);
+}
+
+std::size_t CardLinesMemoryLimit() {
+  return kCardMemoryBudget;
 }

@@ -42,6 +42,7 @@ struct CardDatabase {
   // once for many cards rather than once for each.
   LinesAhead titles_ahead;
   LinesAhead texts_ahead;
+  bool reads_titles = true;  // false: "card.ovv" is not read, and every title is empty
 };
 
 // One card as loaded: its title, its line count as read, and its lines as views. Most
@@ -91,3 +92,20 @@ CardDatabaseSpot TellCardDatabase(const CardDatabase& database);
 // again when its first card is due: one that has gone fails with "File not found", one
 // that has changed since it was first read with "Path/File access error".
 std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDatabaseSpot& spot);
+
+// --- For a reader that goes on after a failure (--check) ---
+
+// OpenCardDatabase without the card-text file: the next LoadNextCard opens "cardra.001".
+// With `titles` false, "card.ovv" is neither opened nor read, and every title is empty.
+std::variant<CardDatabase, CardFailure> OpenCardCount(std::string directory, bool titles);
+
+// Passes over the rest of the open card-text file, and the cards of the files before
+// `file_number` (which comes after the open one) with their titles: the next LoadNextCard
+// opens that file at its first card, 30 x (file_number - 1) + 1, and reads that card's
+// title. A failure is one of reading the titles passed over.
+std::optional<CardFailure> SkipToCardTextFile(CardDatabase& database, std::int64_t file_number);
+
+// For a writer of cards that LoadNextCard must be able to hold: what a line of `length`
+// bytes counts for against the memory allowed one card's lines, and that allowance.
+std::size_t CardLineMemory(std::size_t length);
+std::size_t CardLinesMemoryLimit();

@@ -182,3 +182,21 @@ CardFileShape ScanCardFileShape(const std::string& directory, const std::string&
   pass.shape.readable = true;
   return pass.shape;
 }
+
+std::optional<std::size_t> FirstUtf8Sequence(std::string_view text) {
+  ShapePass pass;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      pass.continuations_due = 0;
+      continue;
+    }
+    const bool continues =
+        pass.continuations_due > 0 && byte >= pass.next_low && byte <= pass.next_high;
+    if (!continues) start = i;
+    TakeHighByte(pass, byte);
+    if (pass.shape.utf8.count > 0) return start;
+  }
+  return std::nullopt;
+}

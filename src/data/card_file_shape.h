@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // How often something was found in a file, and the line it was first found on.
 struct LineFinding {
@@ -25,3 +27,7 @@ struct CardFileShape {
 // physical end or its first Ctrl-Z, as the reader does. A file that cannot be opened or
 // read gives an unreadable shape.
 CardFileShape ScanCardFileShape(const std::string& directory, const std::string& name);
+
+// Where the first of what the pass above counts as a UTF-8 sequence begins in one line's
+// text, if it holds one: a file holding the line would be taken for UTF-8 text.
+std::optional<std::size_t> FirstUtf8Sequence(std::string_view text);

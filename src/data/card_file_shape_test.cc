@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,37 @@ TEST_F(CardFileShapeTest, ReadsOnAfterASignalAndTellsNothingAfterAFailedCall) {
     EXPECT_FALSE(ScanCardFileShape(Directory(), "card.ovv").readable);
   }
   ScriptSystemCallFailure(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using FirstUtf8SequenceTest = CardDirectoryTest;
+
+// What a line's text holds that the pass over a file counts as UTF-8, and where it
+// begins: the same sequences, so that a writer can keep them out of card files.
+TEST_F(FirstUtf8SequenceTest, FindsWhatThePassCountsAsUtf8) {
+  const struct {
+    std::string text;
+    std::optional<std::size_t> first;
+  } cases[] = {
+      {"plain text", std::nullopt},
+      {"Caf\x82 M\x81ller \xC9\xCD", std::nullopt},  // accents after letters, boxes
+      {"\xC9\xCD\xBB", 1},                           // but "═╗" is the UTF-8 of U+037B
+      {"Caf\xC3\xA9", 3},                            // "é" in UTF-8
+      {"x \xE2\x94\x80", 2},                         // a box line in UTF-8
+      {"\xE2\x94", std::nullopt},                    // cut short
+      {"\xC0\xAF \xED\xA0\x80", std::nullopt},       // overlong, surrogate
+      {"\xC7\xC7\xA3", 1},                           // the second lead begins it
+      {"\xF0\x9F\x98\x80!", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FirstUtf8Sequence(c.text), c.first);
+    WriteFile("line", c.text + "\r\n");
+    EXPECT_EQ(ScanCardFileShape(Directory(), "line").utf8.count > 0, c.first.has_value());
+  }
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ inline Card CaseCard(const CardBlockCase& test) {
 
 inline const std::vector<CardBlockCase>& CardBlockCases() {
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  const std::string outside = ": rating line outside every block: never listed (card 1)";
+  const std::string outside = ": rating line outside every block: never listed (card 1); ";
+  const std::string first = outside + "no line of the card before it opens a block";
   static const std::vector<CardBlockCase> cases = {
       {.name = "the worked card of the README",
        .lines = {"Harbor Hall, Saturday night", "2", "Aldo Vance vs. Pim Kestrel",
@@ -80,17 +81,19 @@ inline const std::vector<CardBlockCase>& CardBlockCases() {
        .lines = {"-2", "Rating: ***", "1", "Rating: ***", "x"},
        .blocks = {{1, -2, 2, 1, 0}, {3, 1, 4, 5, 2}},
        .rating_lines = {4},
-       .check = {"2" + outside}},
+       .check = {"2" + outside +
+                 "the block before it, opened by line 1 ('-2'), has no body lines"}},
       {.name = "a count with words opens five lines",
        .lines = {"4 words", "a", "b", "c", "d", "Rating: ***", "Rating: ***"},
        .blocks = {{1, 4, 2, 6, 5}},
        .rating_lines = {6},
-       .check = {"7" + outside}},
+       .check = {"7" + outside +
+                 "the block before it, opened by line 1 ('4 words'), ends on line 6"}},
       {.name = "counts inside a body are body lines",
        .lines = {"1", "4 words", "Rating: ***", "a", "b", "c", "d", "Rating: ***"},
        .blocks = {{1, 1, 2, 3, 2}},
        .rating_lines = {3},
-       .check = {"8" + outside}},
+       .check = {"8" + outside + "the block before it, opened by line 1 ('1'), ends on line 3"}},
       {.name = "a negative count inside a body",
        .lines = {"1", "-2", "Rating: ***"},
        .blocks = {{1, 1, 2, 3, 2}},
@@ -99,19 +102,20 @@ inline const std::vector<CardBlockCase>& CardBlockCases() {
        .lines = {"2.5", "a", "b", "Rating: ***", "Rating: ***"},
        .blocks = {{1, 2.5f, 2, 4, 3}},
        .rating_lines = {4},
-       .check = {"5" + outside}},
+       .check = {"5" + outside + "the block before it, opened by line 1 ('2.5'), ends on line 4"}},
       {.name = "a count of 0.5 opens one line",
        .lines = {"0.5", "Rating: ***", "Rating: ***"},
        .blocks = {{1, 0.5f, 2, 2, 1}},
        .rating_lines = {2},
-       .check = {"3" + outside}},
+       .check = {"3" + outside + "the block before it, opened by line 1 ('0.5'), ends on line 2"}},
       {.name = "a count of -0.5 opens an empty body",
        .lines = {"-0.5", "Rating: ***"},
        .blocks = {{1, -0.5f, 2, 1, 0}},
-       .check = {"2" + outside}},
+       .check = {"2" + outside +
+                 "the block before it, opened by line 1 ('-0.5'), has no body lines"}},
       {.name = "zero and text lines open nothing",
        .lines = {"0", "Rating: ***", "none", "", "Rating: ***"},
-       .check = {"2" + outside, "5" + outside}},
+       .check = {"2" + first, "5" + first}},
       {.name = "a block that ends on the card's last line is whole",
        .lines = {"x", "1", "y", "Rating: *"},
        .blocks = {{2, 1, 3, 4, 2}},
@@ -124,7 +128,7 @@ inline const std::vector<CardBlockCase>& CardBlockCases() {
       {.name = "a block opened by the card's last line has nothing to examine",
        .lines = {"Rating: *", "3"},
        .blocks = {{2, 3, 3, 2, 4, true}},
-       .check = {"1" + outside,
+       .check = {"1" + first,
                  "2: the block opened here has 4 body lines but card 1 ends after 0 of them"}},
       {.name = "a huge count",
        .lines = {"1E30", "Rating: ***", "a"},
