@@ -63,3 +63,11 @@ std::string Cp437ToUtf8(std::string_view text) {
   for (char c : text) AppendUtf8(utf8, kGlyphs[static_cast<unsigned char>(c)]);
   return utf8;
 }
+
+std::optional<unsigned char> Cp437Code(char32_t glyph) {
+  if (glyph < 0x80) return static_cast<unsigned char>(glyph);
+  for (int code = 0x01; code < 0x100; ++code) {
+    if (kGlyphs[code] == glyph) return static_cast<unsigned char>(code);
+  }
+  return std::nullopt;
+}
