@@ -1,9 +1,10 @@
 #include "report/match_scan.h"
 
 #include "rating/star_rating.h"
+#include "rating/written_rating.h"
 
 MatchScan StartMatchScan(const Card& card) {
-  return MatchScan{StartBlockWalk(card.lines, card.line_count), 1, 0, 1};
+  return MatchScan{StartBlockWalk(card.lines, card.line_count), 1, 0, 1, false, 0};
 }
 
 std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
@@ -15,6 +16,9 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
       const std::string_view line = lines[static_cast<std::size_t>(j - 1)];
       if (!IsRatingLine(line)) continue;
       const std::string_view rating = line.substr(kRatingPrefix.size());
+      if (scan.note_ratings && scan.first_unwritten_rating == 0 && !ReadsAsWritten(rating)) {
+        scan.first_unwritten_rating = j;
+      }
       if (!RatingMatches(criteria, rating)) continue;
       const std::int64_t first = scan.first_body_line;
       const std::int64_t last = scan.last_body_line;
