@@ -30,7 +30,8 @@ TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
       {{"-x"}, "starsift: unknown option '-x'", true},
       {{"-jx", "all"}, "starsift: unknown option '-x'", true},
       {{"--=all"},
-       "starsift: option '--' is ambiguous: --print, --json, --check, --help, --version",
+       "starsift: option '--' is ambiguous: --print, --json, --match, --sort, --count, --summary, "
+       "--check, --help, --version",
        true},
       {{"--json=yes", "all"}, "starsift: option '--json' takes no value", true},
       {{"--print"},

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "app/criterion_argument.h"
 #include "app/failure_diagnosis.h"
+#include "app/match_argument.h"
 #include "app/printable_argument.h"
 
 namespace {
@@ -21,6 +23,11 @@ enum OptionCode : int {
   kHelpCode = 'h',
   kVersionCode = 'V',
   kCheckCode = 0x100,  // no short name: above every character
+  // --- What to find and how to list it.
+  kMatchCode = 'm',
+  kCountCode = 'c',
+  kSortCode = 0x110,
+  kSummaryCode = 0x111,
 };
 
 // What getopt_long returns for an operand when the option string starts with "-".
@@ -35,9 +42,15 @@ struct OptionRow {
 };
 
 // Every option. A new one is a row here, a case in ApplyOption and a field of Invocation.
-constexpr std::array<OptionRow, 5> kOptionRows = {{
+constexpr std::array<OptionRow, 9> kOptionRows = {{
     {"print", 'p', kPrintCode, "CRITERION", "list the entries that meet CRITERION, as UTF-8 text"},
     {"json", 'j', kJsonCode, nullptr, "list them as JSON, one object per line"},
+    // --- What to find and how to list it.
+    {"match", 'm', kMatchCode, "TEXT", "keep the entries whose title or lines contain TEXT"},
+    {"sort", 0, kSortCode, "ORDER", "order them: best, worst or card (the default)"},
+    {"count", 'c', kCountCode, nullptr, "write only how many entries meet CRITERION"},
+    {"summary", 0, kSummaryCode, nullptr, "write a chart of how their ratings are spread"},
+    // ---
     {"check", 0, kCheckCode, nullptr, "report what would stop a search or lose an entry"},
     {"help", 'h', kHelpCode, nullptr, "show this help and exit"},
     {"version", 'V', kVersionCode, nullptr, "show the version and exit"},
@@ -91,9 +104,27 @@ struct Reading {
   Invocation invocation;
   bool print = false;  // --print or --json
   bool check = false;
+  bool count = false;
+  bool summary = false;
+  bool sort_given = false;
   std::optional<std::string_view> criterion;  // the value of --print
   std::vector<std::string_view> operands;
 };
+
+std::optional<UsageError> ApplySort(Reading& reading, std::string_view order) {
+  if (reading.sort_given) return UsageError{"--sort is given twice: one order at a time"};
+  reading.sort_given = true;
+  if (order == "best") {
+    reading.invocation.sort = SortOrder::kBest;
+  } else if (order == "worst") {
+    reading.invocation.sort = SortOrder::kWorst;
+  } else if (order == "card") {
+    reading.invocation.sort = SortOrder::kCard;
+  } else {
+    return UsageError{"--sort takes best, worst or card, not " + QuotedArgument(order)};
+  }
+  return std::nullopt;
+}
 
 // Takes in one option; an error when it cannot go with what came before.
 std::optional<UsageError> ApplyOption(Reading& reading, int code,
@@ -116,6 +147,23 @@ std::optional<UsageError> ApplyOption(Reading& reading, int code,
       break;
     case kVersionCode:
       reading.invocation.command = Command::kVersion;
+      break;
+    // --- What to find and how to list it.
+    case kMatchCode: {
+      auto text = ReadMatchText(value.value_or(""));
+      if (auto* refusal = std::get_if<MatchTextRefusal>(&text)) {
+        return UsageError{std::move(refusal->message)};
+      }
+      reading.invocation.match.push_back(std::move(std::get<Text>(text)));
+      break;
+    }
+    case kSortCode:
+      return ApplySort(reading, value.value_or(""));
+    case kCountCode:
+      reading.count = true;
+      break;
+    case kSummaryCode:
+      reading.summary = true;
       break;
     default:
       break;
@@ -154,17 +202,49 @@ UsageError Refusal(int code, int refused_option, std::string_view word) {
   return UsageError{"unknown option " + written};
 }
 
+// What the options of finding and of listing cannot go with, or nothing.
+std::optional<UsageError> ListingConflict(const Reading& reading) {
+  const bool listing = reading.print || reading.count || reading.summary;
+  if (reading.check) {
+    for (const auto& [given, option] :
+         {std::pair{reading.count, "--count"}, std::pair{reading.summary, "--summary"},
+          std::pair{reading.sort_given, "--sort"},
+          std::pair{!reading.invocation.match.empty(), "--match"}}) {
+      if (given) return UsageError{std::string("--check cannot be combined with ") + option};
+    }
+  }
+  if (reading.count && reading.summary) {
+    return UsageError{"--count and --summary cannot be combined: one at a time"};
+  }
+  if (reading.sort_given && (reading.count || reading.summary)) {
+    return UsageError{"--sort orders the entries of --print and --json, not " +
+                      std::string(reading.count ? "--count" : "--summary")};
+  }
+  if (reading.sort_given && !listing) {
+    return UsageError{"--sort orders the entries of --print and --json: give one of them"};
+  }
+  return std::nullopt;
+}
+
 // Places the operands: the criterion first when one is still wanted, then the folder.
 std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
   if (reading.print && reading.check) {
     return UsageError{"--check cannot be combined with --print or --json"};
   }
+  if (auto conflict = ListingConflict(reading)) return std::move(*conflict);
   Invocation& invocation = reading.invocation;
   std::size_t next = 0;
-  if (reading.print) {
+  if (reading.print || reading.count || reading.summary) {
     invocation.command = Command::kPrint;
+    invocation.output = reading.count     ? ListingOutput::kCount
+                        : reading.summary ? ListingOutput::kSummary
+                                          : ListingOutput::kEntries;
     if (!reading.criterion) {
-      if (reading.operands.empty()) return UsageError{std::string(kNeedsCriterion)};
+      if (reading.operands.empty()) {
+        if (reading.print) return UsageError{std::string(kNeedsCriterion)};
+        return UsageError{std::string(reading.count ? "--count" : "--summary") +
+                          std::string(kNeedsCriterion.substr(kNeedsCriterion.find(' ')))};
+      }
       reading.criterion = reading.operands[next++];
     }
     auto criteria = ParseCriterionArgument(*reading.criterion);

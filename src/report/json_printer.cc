@@ -8,10 +8,7 @@
 #include "report/entry_layout.h"
 #include "report/utf8_output.h"
 
-namespace {
-
-// A JSON string of the glyphs of a code page 437 text. The glyphs hold no controls, but
-// the escape is there for any that would come.
+// The glyphs hold no controls, but the escape is there for any that would come.
 void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t i = 0;
@@ -40,6 +37,31 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+namespace {
+
+// At least the bytes AppendJsonString appends: a glyph takes at most three bytes, or two
+// as an escape; no glyph is below the blank, so no \u escape comes.
+std::size_t JsonStringSizeBound(std::string_view text) {
+  std::size_t bound = Utf8SizeBound(text) + 2;
+  for (const char c : text) bound += c == '"' || c == '\\' ? 1 : 0;
+  return bound;
+}
+
+}  // namespace
+
+std::size_t EntryJsonSizeBound(const MatchEntry& entry, const EntryPlace& place) {
+  // The member names and punctuation, and numbers of at most 20 characters each.
+  constexpr std::size_t kFixed =
+      sizeof "{\"card\":,\"title\":,\"rating\":,\"stars\":,\"lines\":[]" +
+      sizeof ",\"file\":,\"line\":}\n" + 3 * 20;
+  std::size_t bound = kFixed + JsonStringSizeBound(entry.title) +
+                      JsonStringSizeBound(entry.rating) + JsonStringSizeBound(place.file);
+  for (const std::string_view line : entry.body) {
+    if (IsListedLine(line)) bound += JsonStringSizeBound(line) + 1;
+  }
+  return bound;
+}
+
 void AppendJsonNumber(std::string& out, float value) {
   if (!std::isfinite(value)) {
     out += "null";
@@ -50,9 +72,7 @@ void AppendJsonNumber(std::string& out, float value) {
   out.append(digits, result.ptr);
 }
 
-}  // namespace
-
-void AppendEntryJson(std::string& out, const MatchEntry& entry) {
+void AppendEntryJson(std::string& out, const MatchEntry& entry, const EntryPlace& place) {
   out += "{\"card\":";
   out += std::to_string(entry.card_number);
   out += ",\"title\":";
@@ -69,5 +89,9 @@ void AppendEntryJson(std::string& out, const MatchEntry& entry) {
     first = false;
     AppendJsonString(out, line);
   }
-  out += "]}\n";
+  out += "],\"file\":";
+  AppendJsonString(out, place.file);
+  out += ",\"line\":";
+  out += std::to_string(place.line);
+  out += "}\n";
 }
