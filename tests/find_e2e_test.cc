@@ -487,6 +487,66 @@ TEST(FindFullScreenTest, TheChartFillsTheTerminalsWidth) {
 
 // --- Notes and warnings ------------------------------------------------------------------
 
+TEST(FindNotesTest, ACriterionReadOtherwiseThanWrittenIsNoted) {
+  const std::string sample = SampleDirectory();
+  const ProgramRun half = RunWithoutTerminal({"--print", "= 1/2"}, sample);
+  EXPECT_EQ(half.status, 0);
+  EXPECT_EQ(half.out, RunWithoutTerminal({"--print", "=*"}, sample).out);
+  EXPECT_EQ(half.err,
+            "starsift: note: '= 1/2' reads the rating ' 1/2' as the number 1 (*); for half a star "
+            "write .5\n");
+  const ProgramRun reversed = RunWithoutTerminal({"--count", "***..*"}, sample);
+  EXPECT_EQ(reversed.status, 1);
+  EXPECT_EQ(reversed.out, "0\n");
+  EXPECT_EQ(reversed.err,
+            "starsift: note: '***..*' leaves no rating strictly between its bounds: the low one "
+            "comes first, as in '*..***'\n");
+}
+
+// A card-text file with one line ended by an LF alone loses entries: the listing says so
+// on standard error, with the first line concerned, and writes what it reads all the same.
+TEST(FindNotesTest, AFileThatLosesEntriesIsWarnedOfOnce) {
+  std::vector<FileBytes> files = Generated(3, 60);
+  std::string& texts = files[2].bytes;  // cardra.001
+  const std::size_t cut = texts.find("\r\n", texts.size() / 3);
+  const int lf_line =
+      static_cast<int>(std::count(texts.begin(), texts.begin() + static_cast<long>(cut), '\n')) + 1;
+  const std::string whole = MakeCardDirectory(files);
+  texts.replace(cut, 2, "\n");
+  const std::string broken = MakeCardDirectory(files);
+  ASSERT_FALSE(whole.empty() || broken.empty());
+  const std::size_t all = ReferenceEntries(whole).size();
+
+  const ProgramRun count = RunWithoutTerminal({"--count", "all"}, broken);
+  EXPECT_EQ(count.status, 0);
+  EXPECT_LT(std::stoul(count.out), all);
+  const std::string warning = "starsift: warning: cardra.001:" + std::to_string(lf_line) +
+                              ": a line ends in LF without CR: card files need CR LF, e.g. "
+                              "unix2dos cardra.001 (starsift --check lists every problem)\n";
+  EXPECT_EQ(count.err, warning);
+  for (const char* form : {"--print", "--json"}) {
+    const ProgramRun run = RunWithoutTerminal({form, "all"}, broken);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, warning);
+  }
+  // The check names the same line.
+  EXPECT_NE(RunWithoutTerminal({"--check"}, broken)
+                .out.find("cardra.001:" + std::to_string(lf_line) + ":1: warning:"),
+            std::string::npos);
+  // The full screen says nothing of it.
+  PtyProgram program;
+  ASSERT_TRUE(StartProgram(program, {.working_directory = broken,
+                                     .arguments = {"-c", "exec \"$0\" 2>err", STARSIFT_BINARY},
+                                     .binary = "/bin/sh"}))
+      << program.error;
+  ASSERT_TRUE(AcceptDialog(program)) << ScreenDump(program);
+  SendBytes(program, "\x1b");
+  EXPECT_EQ(WaitForExit(program), 0);
+  EXPECT_EQ(ReadWhole(broken + "/err"), "");
+  RemoveCardDirectory(whole);
+  RemoveCardDirectory(broken);
+}
+
 // A read failure stops every form; only --print and --json, whose output up to there is
 // what the whole listing begins with, write what they found before it.
 TEST(FindNotesTest, AFailureLeavesOnlyTheStartOfACardOrderListing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/criterion_argument.h"
+#include "app/criterion_notes.h"
 #include "app/failure_diagnosis.h"
 #include "app/match_argument.h"
 #include "app/printable_argument.h"
@@ -252,6 +253,7 @@ std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
       return UsageError{std::move(refusal->message)};
     }
     invocation.criteria = std::get<SearchCriteria>(criteria);
+    invocation.notes = CriterionNotes(*reading.criterion, invocation.criteria);
   } else if (reading.check) {
     invocation.command = Command::kCheck;
   }

@@ -32,6 +32,7 @@ struct Invocation {
   std::vector<Text> match;            // --match: texts every entry listed holds, in code page 437
   SortOrder sort = SortOrder::kCard;  // --sort: the order of --print and --json
   ListingOutput output = ListingOutput::kEntries;  // --count, --summary
+  std::vector<std::string> notes;  // what is surprising about the criterion, for stderr
 };
 
 // A command line the program cannot read, said in one line without the program's name.

@@ -211,6 +211,10 @@ TEST(CommandLineTest, ReadsWhatToFindAndHowToListIt) {
     EXPECT_EQ(invocation.match, test.match);
     EXPECT_EQ(invocation.directory, test.directory);
   }
+  // What is surprising about the criterion is told, for standard error.
+  const auto noted = Read({"-c", "= 1/2"});
+  ASSERT_TRUE(std::holds_alternative<Invocation>(noted));
+  EXPECT_EQ(std::get<Invocation>(noted).notes.size(), 1u);
 }
 
 TEST(CommandLineTest, RefusesFindingAndListingThatCannotGoTogether) {

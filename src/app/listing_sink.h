@@ -9,6 +9,7 @@
 
 #include "app/listing_form.h"
 #include "app/output_stream.h"
+#include "app/read_warnings.h"
 #include "data/card_database.h"
 #include "data/card_failure.h"
 #include "rating/search_criteria.h"
@@ -33,11 +34,12 @@ struct SortedListing;  // sorted_listing.h
 struct ListingSink {
   const EntryFilter* filter = nullptr;  // the entries that pass it; all when none
   ListingOutput output = ListingOutput::kEntries;
-  EntryPrinter print = nullptr;     // kEntries
-  SortedListing* sorted = nullptr;  // kEntries in an order of ratings, or none
-  bool json = false;                // kSummary: as JSON
-  int chart_width = 80;             // kSummary: the columns the chart fills
-  RatingTally tally;                // kSummary
+  EntryPrinter print = nullptr;      // kEntries
+  SortedListing* sorted = nullptr;   // kEntries in an order of ratings, or none
+  bool json = false;                 // kSummary: as JSON
+  int chart_width = 80;              // kSummary: the columns the chart fills
+  RatingTally tally;                 // kSummary
+  ReadWarnings* warnings = nullptr;  // what the reading meets, or none
   CardDatabaseSpot start;            // where the reading began, to read the collection again
 };
 

@@ -25,6 +25,7 @@
 #include "app/output_columns.h"
 #include "app/output_stream.h"
 #include "app/print_command.h"
+#include "app/read_warnings.h"
 #include "app/sorted_listing.h"
 #include "console/console.h"
 #include "data/card_file_shape.h"
@@ -105,6 +106,8 @@ constexpr std::string_view kCommandLineHelp =
     "order. --count writes the number of entries and --summary a chart of their\n"
     "ratings (with --json, one object per rating), without a terminal; both exit 1\n"
     "when there are none. A --json entry ends with the file and line of its rating.\n"
+    "Standard error notes a rating read otherwise than written ('=1/2' is =1) and\n"
+    "warns of each file in which entries are lost or changed.\n"
     "\n"
     "--check writes one line for each problem, by file and line, then a summary:\n"
     "  FILE:LINE:COLUMN: error: MESSAGE     what would stop a search\n"
@@ -162,13 +165,16 @@ void ReportFailure(const CardFailure& failure, const std::string& directory) {
 }
 
 int Print(const Invocation& invocation) {
+  for (const std::string& note : invocation.notes) Complain("note: " + note);
   const EntryFilter filter = MakeEntryFilter(invocation.match);
+  ReadWarnings warnings;
   ListingSink sink;
   sink.filter = filter.texts.empty() ? nullptr : &filter;
   sink.output = invocation.output;
   sink.print = invocation.json ? AppendEntryJson : PrintEntryText;
   sink.json = invocation.json;
   sink.chart_width = OutputColumns(STDOUT_FILENO);
+  sink.warnings = &warnings;
   SortedListing sorted;
   if (invocation.sort != SortOrder::kCard && invocation.output == ListingOutput::kEntries) {
     sorted = StartSortedListing(invocation.sort, sink.print,
@@ -179,6 +185,9 @@ int Print(const Invocation& invocation) {
   const PrintOutcome outcome =
       PrintMatches(invocation.directory, invocation.criteria, sink, stream);
   WriteAll(stream);
+  for (const ReadWarning& warning : warnings.warnings) {
+    Complain(WarningLine(warning, invocation.directory));
+  }
   if (!OutputWent(stream)) return kCardFileError;
   if (stream.error == EPIPE) return outcome.matches > 0 ? kFound : kNothingFound;
   if (outcome.failure) {

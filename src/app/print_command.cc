@@ -28,14 +28,17 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
   while (HasNextCard(database)) {
     const std::int64_t card_line = NextCardLine(database);
     if (auto failure = LoadNextCard(database, card)) {
+      if (sink.warnings != nullptr) NoteReadFailure(*sink.warnings, database, *failure);
       outcome.failure = std::move(failure);
       break;
     }
     MatchScan scan = StartMatchScan(card);
+    scan.note_ratings = sink.warnings != nullptr;
     while (const auto entry = NextMatch(scan, card, criteria)) {
       const EntryPlace place{database.texts.folder_name, card_line + entry->rating_line};
       if (TakeEntry(sink, *entry, place, stream.pending)) ++outcome.matches;
     }
+    if (sink.warnings != nullptr) NoteCard(*sink.warnings, database, card, scan, card_line);
     if (!WriteIfFull(stream)) break;
   }
   return outcome;
