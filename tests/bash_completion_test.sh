@@ -43,12 +43,19 @@ expect_among() {
   fi
 }
 
-expect "long options" "$(printf '%s\n' --check --help --json --print= --version)" \
-  "$(answers starsift --)"
-expect "a long option" "--check" "$(answers starsift --c)"
+expect "long options" "$(printf '%s\n' --check --count --help --json --match= --print= --sort= \
+  --summary --version)" "$(answers starsift --)"
+expect "a long option" "--check" "$(answers starsift --ch)"
+expect "two long options" "$(printf '%s\n' --check --count)" "$(answers starsift --c)"
 expect "help" "--help" "$(answers starsift --he)"
 expect "an option that takes a value" "--print=" "$(answers starsift --pr)"
-expect "every option" 9 "$(answers starsift - | wc -l)"
+expect "every option" 15 "$(answers starsift - | wc -l)"
+
+# An order after --sort; nothing after --match, whose text is the user's own.
+expect "orders" "$(printf '%s\n' best card worst)" "$(answers starsift --sort = '')"
+expect "an order" "worst" "$(answers starsift -p all --sort w)"
+expect "no text" "" "$(answers starsift -m '')"
+expect "no text after --match=" "" "$(answers starsift --match = K)"
 
 # A criterion outside quotes comes quoted wherever the shell would act on it.
 criteria=$(answers starsift -p '')
