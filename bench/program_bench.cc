@@ -3,8 +3,8 @@
 //
 //   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
-// PARTS, a comma-separated choice of search, tenfold, paging, back, pages, idle, long, many and
-// nul, runs only those parts:
+// PARTS, a comma-separated choice of search, tenfold, paging, back, pages, idle, long, many,
+// nul and find, runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
 //    the same run, warm cache; peak resident memory; and, for comparison, the same search
@@ -22,6 +22,10 @@
 // 7. many: counts of 1E30 over millions of empty lines: time and peak memory.
 // 8. nul: a title file of 64 MiB of NUL bytes before its one title, read by --print (the
 //    careful rules drop every NUL): the rate beside `cat` of the same file.
+// 9. find: over the limit collection, `--count all`, `--summary all` and `--match`
+//    (`--print all -m Kestrel`) beside the plain search that matches nothing
+//    (`--print =DUD`), and `--sort=best --print all` beside `--print all`, all in the same
+//    runs, wall and CPU time and peak memory.
 //
 // Each target is printed as "pass" or "miss"; the exit status is 1 when any target
 // misses, 2 on a usage error.
@@ -41,6 +45,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -668,6 +673,103 @@ void BenchNulFile(const std::filesystem::path& directory, int runs) {
          "a file of NULs read within 5x cat: " + Format("%.2fx", print_ms / cat_ms));
 }
 
+// --- find: the listing forms of finding -------------------------------------------------
+
+struct CommandFigures {
+  double milliseconds = 0;
+  double cpu_milliseconds = 0;
+  long peak_kilobytes = 0;
+  int status = -1;
+};
+
+// Runs the program with the arguments in the directory, output to /dev/null: its times,
+// peak resident memory (VmHWM) and exit status.
+CommandFigures RunListing(const std::filesystem::path& directory,
+                          const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {g_program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const auto started = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+        dup2(null, STDERR_FILENO) < 0) {
+      _exit(126);
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  CommandFigures figures;
+  figures.milliseconds = Milliseconds(Clock::now() - started);
+  figures.cpu_milliseconds =
+      static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  figures.peak_kilobytes = usage.ru_maxrss;
+  figures.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return figures;
+}
+
+void BenchFind(const std::filesystem::path& collection, int runs) {
+  std::printf("\n== Finding over the limit collection, without a terminal (%d runs) ==\n", runs);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } forms[] = {
+      {"--print =DUD", {"--print", "=DUD", "."}},
+      {"--count all", {"--count", "all", "."}},
+      {"--summary all", {"--summary", "all", "."}},
+      {"--print all -m Kestrel", {"--print", "all", "-m", "Kestrel", "."}},
+      {"--print all", {"--print", "all", "."}},
+      {"--sort=best --print all", {"--sort=best", "--print", "all", "."}},
+  };
+  constexpr std::size_t kForms = std::size(forms);
+  std::vector<double> wall[kForms];
+  std::vector<double> cpu[kForms];
+  long peak[kForms] = {};
+  bool all_found = true;
+  for (const auto& form : forms) RunListing(collection, form.arguments);  // warms the cache
+  for (int run = 0; run < runs; ++run) {
+    // Each run starts with another form, so that none always follows the same one.
+    for (std::size_t step = 0; step < kForms; ++step) {
+      const std::size_t k = (step + static_cast<std::size_t>(run)) % kForms;
+      const CommandFigures figures = RunListing(collection, forms[k].arguments);
+      wall[k].push_back(figures.milliseconds);
+      cpu[k].push_back(figures.cpu_milliseconds);
+      peak[k] = std::max(peak[k], figures.peak_kilobytes);
+      // Every form finds something but the search for duds.
+      all_found = all_found && figures.status == (k == 0 ? 1 : 0);
+    }
+  }
+  std::printf("  %-26s %10s %10s %10s\n", "median of", "wall ms", "cpu ms", "peak KB");
+  for (std::size_t k = 0; k < kForms; ++k) {
+    std::printf("  %-26s %10.1f %10.1f %10ld\n", forms[k].name, Median(wall[k]), Median(cpu[k]),
+                peak[k]);
+  }
+  Target(all_found, "every form ends with the status of what it found");
+  const double no_match = std::max(Median(wall[0]), 1e-3);
+  for (std::size_t form = 1; form <= 3; ++form) {
+    const double ratio = Median(wall[form]) / no_match;
+    const double cpu_ratio = Median(cpu[form]) / std::max(Median(cpu[0]), 1e-3);
+    Target(ratio <= 1.5, std::string(forms[form].name) + " at most 1.5x the search that matches " +
+                             "nothing: " + Format("%.2fx", ratio) + " (cpu " +
+                             Format("%.2fx", cpu_ratio) + ")");
+  }
+  const double sort_ratio = Median(wall[5]) / std::max(Median(wall[4]), 1e-3);
+  Target(sort_ratio <= 3,
+         "--sort=best --print all at most 3x --print all: " + Format("%.2fx", sort_ratio) +
+             " (cpu " + Format("%.2fx", Median(cpu[5]) / std::max(Median(cpu[4]), 1e-3)) + ")");
+  Target(peak[5] < kMemoryTargetKilobytes,
+         "peak memory (VmHWM) of --sort=best --print all under 8 MB: " +
+             Format("%.2f MB", static_cast<double>(peak[5]) / 1024));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -703,6 +805,7 @@ int main(int argc, char** argv) {
   if (wanted("long")) BenchLongLines(collection.parent_path() / "long-lines");
   if (wanted("many")) BenchManyLines(collection.parent_path() / "many-lines");
   if (wanted("nul")) BenchNulFile(collection.parent_path() / "nul-title", runs);
+  if (wanted("find")) BenchFind(collection, runs);
 
   int missed = 0;
   for (const Outcome& outcome : g_outcomes) missed += outcome.met ? 0 : 1;
