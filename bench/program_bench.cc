@@ -4,7 +4,7 @@
 //   program_bench PROGRAM LIMIT_COLLECTION TENFOLD_COLLECTION [RUNS [PARTS]]
 //
 // PARTS, a comma-separated choice of search, tenfold, paging, back, end, pages, idle, long,
-// many, nul and collection, runs only those parts:
+// many, nul, collection and find, runs only those parts:
 // 1. search: a search that matches nothing, its keys typed in advance, timed from start
 //    to exit over RUNS runs beside `cat` and `grep -c 'Rating: '` of the same files in
 //    the same run, warm cache; peak resident memory; and the same search by
@@ -31,6 +31,10 @@
 //    that export beside the export, wall and CPU time and peak memory; the import into a
 //    folder in memory (/dev/shm) for what the program costs, and onto the collection's
 //    own disk, where syncing a thousand files to it adds what the disk takes.
+// 10. find: over the limit collection, `--count all`, `--summary all` and `--match`
+//     (`--print all -m Kestrel`) beside the plain search that matches nothing
+//     (`--print =DUD`), and `--sort=best --print all` beside `--print all`, all in the same
+//     runs, wall and CPU time and peak memory.
 //
 // Each target is printed as "pass" or "miss"; the exit status is 1 when any target
 // misses, 2 on a usage error.
@@ -51,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -198,6 +203,7 @@ struct CommandFigures {
   double milliseconds = 0;      // from start to exit
   double cpu_milliseconds = 0;  // user and system time
   long peak_kilobytes = 0;      // VmHWM, as the kernel reports it at exit
+  int status = -1;              // the exit status, or -1 when it did not exit
 };
 
 // Runs `command` with its arguments in the directory, output and errors to /dev/null, in
@@ -234,6 +240,7 @@ CommandFigures RunCommand(const std::filesystem::path& directory, std::vector<st
       static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   figures.peak_kilobytes = usage.ru_maxrss;
+  figures.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return figures;
 }
 
@@ -852,11 +859,6 @@ void BenchNulFile(const std::filesystem::path& directory, int runs) {
 }
 
 // Median wall and CPU time and the largest peak memory of a command over the runs.
-struct CommandFigures {
-  double milliseconds = 0;
-  double cpu_milliseconds = 0;
-  long peak_kilobytes = 0;
-};
 
 CommandFigures TimeRuns(const std::filesystem::path& directory,
                         const std::vector<std::string>& command, int runs,
@@ -953,6 +955,71 @@ void BenchCollection(const std::filesystem::path& collection, int runs) {
                                       Format("%.2f MB", static_cast<double>(peak) / 1024));
 }
 
+// --- find: the listing forms of finding -------------------------------------------------
+
+// Runs the program with the arguments in the directory, output to /dev/null: its times,
+// peak resident memory (VmHWM) and exit status.
+CommandFigures RunListing(const std::filesystem::path& directory,
+                          const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {g_program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunCommand(directory, std::move(words));
+}
+
+void BenchFind(const std::filesystem::path& collection, int runs) {
+  std::printf("\n== Finding over the limit collection, without a terminal (%d runs) ==\n", runs);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } forms[] = {
+      {"--print =DUD", {"--print", "=DUD", "."}},
+      {"--count all", {"--count", "all", "."}},
+      {"--summary all", {"--summary", "all", "."}},
+      {"--print all -m Kestrel", {"--print", "all", "-m", "Kestrel", "."}},
+      {"--print all", {"--print", "all", "."}},
+      {"--sort=best --print all", {"--sort=best", "--print", "all", "."}},
+  };
+  constexpr std::size_t kForms = std::size(forms);
+  std::vector<double> wall[kForms];
+  std::vector<double> cpu[kForms];
+  long peak[kForms] = {};
+  bool all_found = true;
+  for (const auto& form : forms) RunListing(collection, form.arguments);  // warms the cache
+  for (int run = 0; run < runs; ++run) {
+    // Each run starts with another form, so that none always follows the same one.
+    for (std::size_t step = 0; step < kForms; ++step) {
+      const std::size_t k = (step + static_cast<std::size_t>(run)) % kForms;
+      const CommandFigures figures = RunListing(collection, forms[k].arguments);
+      wall[k].push_back(figures.milliseconds);
+      cpu[k].push_back(figures.cpu_milliseconds);
+      peak[k] = std::max(peak[k], figures.peak_kilobytes);
+      // Every form finds something but the search for duds.
+      all_found = all_found && figures.status == (k == 0 ? 1 : 0);
+    }
+  }
+  std::printf("  %-26s %10s %10s %10s\n", "median of", "wall ms", "cpu ms", "peak KB");
+  for (std::size_t k = 0; k < kForms; ++k) {
+    std::printf("  %-26s %10.1f %10.1f %10ld\n", forms[k].name, Median(wall[k]), Median(cpu[k]),
+                peak[k]);
+  }
+  Target(all_found, "every form ends with the status of what it found");
+  const double no_match = std::max(Median(wall[0]), 1e-3);
+  for (std::size_t form = 1; form <= 3; ++form) {
+    const double ratio = Median(wall[form]) / no_match;
+    const double cpu_ratio = Median(cpu[form]) / std::max(Median(cpu[0]), 1e-3);
+    Target(ratio <= 1.5, std::string(forms[form].name) + " at most 1.5x the search that matches " +
+                             "nothing: " + Format("%.2fx", ratio) + " (cpu " +
+                             Format("%.2fx", cpu_ratio) + ")");
+  }
+  const double sort_ratio = Median(wall[5]) / std::max(Median(wall[4]), 1e-3);
+  Target(sort_ratio <= 3,
+         "--sort=best --print all at most 3x --print all: " + Format("%.2fx", sort_ratio) +
+             " (cpu " + Format("%.2fx", Median(cpu[5]) / std::max(Median(cpu[4]), 1e-3)) + ")");
+  Target(peak[5] < kMemoryTargetKilobytes,
+         "peak memory (VmHWM) of --sort=best --print all under 8 MB: " +
+             Format("%.2f MB", static_cast<double>(peak[5]) / 1024));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -990,6 +1057,7 @@ int main(int argc, char** argv) {
   if (wanted("many")) BenchManyLines(collection.parent_path() / "many-lines");
   if (wanted("nul")) BenchNulFile(collection.parent_path() / "nul-title", runs);
   if (wanted("collection")) BenchCollection(collection, runs);
+  if (wanted("find")) BenchFind(collection, runs);
 
   int missed = 0;
   for (const Outcome& outcome : g_outcomes) missed += outcome.met ? 0 : 1;

@@ -1,8 +1,9 @@
 # bash completion for starsift                                    -*- shell-script -*-
 #
 # Completes the options, a criterion after -p/--print (quoted, as the shell needs it:
-# 'all', '>=***', '*..***'), a file after --import and a card folder anywhere else. Needs
-# nothing but bash itself.
+# 'all', '>=***', '*..***'), an order after --sort (best, worst, card), nothing after
+# -m/--match (a text of the user's own), a file after --import and a card folder anywhere
+# else. Needs nothing but bash itself.
 
 # The criteria offered: all, every comparison with the whole-star ratings, and the
 # ranges between two of those ratings.
@@ -47,6 +48,7 @@ _starsift() {
   elif ((COMP_CWORD >= 1)); then
     case ${COMP_WORDS[COMP_CWORD - 1]} in
       -p | --print | --import) option=${COMP_WORDS[COMP_CWORD - 1]} ;;
+      -m | --match | --sort) option=${COMP_WORDS[COMP_CWORD - 1]} ;;
     esac
   fi
 
@@ -61,11 +63,19 @@ _starsift() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
+    --sort)
+      _starsift_reply "$cur" "$raw" < <(printf '%s\n' best worst card)
+      return
+      ;;
+    -m | --match)
+      COMPREPLY=()
+      return
+      ;;
   esac
 
   if [[ $cur == -* ]]; then
-    local options=(-p --print= -j --json --check --export --import= --force -h --help -V
-      --version)
+    local options=(-p --print= -j --json -m --match= --sort= -c --count --summary --check
+      --export --import= --force -h --help -V --version)
     _starsift_reply "$cur" "$raw" < <(printf '%s\n' "${options[@]}")
     # An option that takes its value after "=" is not yet finished.
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null

@@ -43,17 +43,23 @@ expect_among() {
   fi
 }
 
-expect "long options" \
-  "$(printf '%s\n' --check --export --force --help --import= --json --print= --version)" \
-  "$(answers starsift --)"
-expect "a long option" "--check" "$(answers starsift --c)"
+expect "long options" "$(printf '%s\n' --check --count --export --force --help --import= --json \
+  --match= --print= --sort= --summary --version)" "$(answers starsift --)"
+expect "a long option" "--check" "$(answers starsift --ch)"
+expect "two long options" "$(printf '%s\n' --check --count)" "$(answers starsift --c)"
 expect "help" "--help" "$(answers starsift --he)"
 expect "an option that takes a value" "--print=" "$(answers starsift --pr)"
-expect "every option" 12 "$(answers starsift - | wc -l)"
+expect "every option" 18 "$(answers starsift - | wc -l)"
 expect "an option that takes a file" "--import=" "$(answers starsift --im)"
 expect "a file to import" "$(printf '%s\n' card.inf cards)" "$(answers starsift --import = car)"
 expect "a file to import, after a blank" "$(printf '%s\n' card.inf cards)" \
   "$(answers starsift --import car)"
+
+# An order after --sort; nothing after --match, whose text is the user's own.
+expect "orders" "$(printf '%s\n' best card worst)" "$(answers starsift --sort = '')"
+expect "an order" "worst" "$(answers starsift -p all --sort w)"
+expect "no text" "" "$(answers starsift -m '')"
+expect "no text after --match=" "" "$(answers starsift --match = K)"
 
 # A criterion outside quotes comes quoted wherever the shell would act on it.
 criteria=$(answers starsift -p '')

@@ -30,8 +30,8 @@ TEST(CommandLineEndToEndTest, UsageErrorsEndWithStatusTwoAndTouchNothing) {
       {{"-x"}, "starsift: unknown option '-x'", true},
       {{"-jx", "all"}, "starsift: unknown option '-x'", true},
       {{"--=all"},
-       "starsift: option '--' is ambiguous: --print, --json, --check, --export, --import, "
-       "--force, --help, --version",
+       "starsift: option '--' is ambiguous: --print, --json, --match, --sort, --count, --summary, "
+       "--check, --export, --import, --force, --help, --version",
        true},
       {{"--json=yes", "all"}, "starsift: option '--json' takes no value", true},
       {{"--print"},
@@ -151,7 +151,10 @@ TEST(CommandLineEndToEndTest, PrintExitsAsGrepDoes) {
   const ProgramRun none = RunWithoutTerminal({"--print", "3..2"}, sample);
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "");
+  // Reversed bounds are noted, since they can match nothing.
+  EXPECT_EQ(none.err,
+            "starsift: note: '3..2' leaves no rating strictly between its bounds: the low one "
+            "comes first, as in '2..3'\n");
 
   const ProgramRun json = RunWithoutTerminal({"--json", "=DUD"}, sample);
   EXPECT_EQ(json.status, 0);
@@ -166,9 +169,12 @@ TEST(CommandLineEndToEndTest, ACardFileErrorEndsWithStatusTwoAndItsDiagnosis) {
   ASSERT_FALSE(directory.empty());
   const ProgramRun run = RunWithoutTerminal({"--print", "=DUD"}, directory);
   EXPECT_EQ(run.status, 2);
-  // What was found before the failure is listed all the same.
+  // What was found before the failure is listed all the same; the block of card 1 that
+  // runs past its end is warned of first.
   EXPECT_EQ(run.out, "\nA\n-\nRating: DUD\n");
   EXPECT_EQ(run.err,
+            "starsift: warning: cardra.001:2: the block opened here runs past the end of card 1 "
+            "(starsift --check lists every problem)\n"
             "starsift: cardra.001:6: Input past end of file (the file ends where line 2 of card 2 "
             "should be)\n");
   RemoveCardDirectory(directory);
@@ -180,8 +186,8 @@ std::vector<FileBytes> LargeCollection() {
   std::string texts;
   for (int c = 1; c <= 30; ++c) {
     titles += "Card " + std::to_string(c) + "\r\n";
-    texts += "2000\r\n";
-    for (int b = 0; b < 1000; ++b) texts += "1\r\nRating: ***\r\n";
+    texts += "3000\r\n";
+    for (int b = 0; b < 1000; ++b) texts += "1\r\nA vs. B\r\nRating: ***\r\n";
   }
   return {{"card.inf", "30\r\n"}, {"card.ovv", titles}, {"cardra.001", texts}};
 }

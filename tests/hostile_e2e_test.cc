@@ -15,8 +15,13 @@ namespace {
 using Rows = std::vector<std::string>;
 
 constexpr char kCaption[] = "Matches in circuit with a rating of DUD";
-// Far above the program's few megabytes, far below anything sized from a huge count.
+// Far above the program's few megabytes (and the sanitizers' own, in their build), far
+// below anything sized from a huge count.
+#if defined(STARSIFT_SANITIZED)
+constexpr long kMemoryBoundKilobytes = 32 * 1024;
+#else
 constexpr long kMemoryBoundKilobytes = 16 * 1024;
+#endif
 
 // The program's peak resident memory so far, from /proc.
 long PeakKilobytes(const PtyProgram& program) {

@@ -50,6 +50,7 @@ expect "a criterion in quotes" "starsift --print '<=D" '' '--print|<=DUD'
 expect "a criterion quoted for the shell" 'starsift -p \!=D' '' '-p|!=DUD'
 expect "a card folder, not a file" 'starsift car' '' 'cards'
 expect "a file to import" 'starsift --import=card.i' '' '--import=card.inf'
+expect "an order" 'starsift -p all --sort=w' '' '-p|all|--sort=worst'
 
 if (( failures > 0 )); then
   print "$failures zsh completion checks failed"

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "app/criterion_argument.h"
+#include "app/criterion_notes.h"
 #include "app/failure_diagnosis.h"
+#include "app/match_argument.h"
 #include "app/printable_argument.h"
 
 namespace {
@@ -20,10 +23,15 @@ enum OptionCode : int {
   kHelpCode = 'h',
   kVersionCode = 'V',
   kCheckCode = 0x100,  // no short name: above every character
+  // --- What to find and how to list it.
+  kMatchCode = 'm',
+  kCountCode = 'c',
+  kSortCode = 0x110,
+  kSummaryCode = 0x111,
   // Making and mending a collection.
-  kExportCode = 0x110,
-  kImportCode = 0x111,
-  kForceCode = 0x112,
+  kExportCode = 0x120,
+  kImportCode = 0x121,
+  kForceCode = 0x122,
 };
 
 // What getopt_long returns for an operand when the option string starts with "-".
@@ -41,6 +49,12 @@ struct OptionRow {
 constexpr OptionRow kOptionRows[] = {
     {"print", 'p', kPrintCode, "CRITERION", "list the entries that meet CRITERION, as UTF-8 text"},
     {"json", 'j', kJsonCode, nullptr, "list them as JSON, one object per line"},
+    // --- What to find and how to list it.
+    {"match", 'm', kMatchCode, "TEXT", "keep the entries whose title or lines contain TEXT"},
+    {"sort", 0, kSortCode, "ORDER", "order them: best, worst or card (the default)"},
+    {"count", 'c', kCountCode, nullptr, "write only how many entries meet CRITERION"},
+    {"summary", 0, kSummaryCode, nullptr, "write a chart of how their ratings are spread"},
+    // ---
     {"check", 0, kCheckCode, nullptr, "report what would stop a search or lose an entry"},
     // Making and mending a collection.
     {"export", 0, kExportCode, nullptr, "write every card whole as JSON, one object per line"},
@@ -101,9 +115,27 @@ struct Reading {
   bool check = false;
   bool export_cards = false;
   std::optional<std::string_view> import_file;
+  bool count = false;
+  bool summary = false;
+  bool sort_given = false;
   std::optional<std::string_view> criterion;  // the value of --print
   std::vector<std::string_view> operands;
 };
+
+std::optional<UsageError> ApplySort(Reading& reading, std::string_view order) {
+  if (reading.sort_given) return UsageError{"--sort is given twice: one order at a time"};
+  reading.sort_given = true;
+  if (order == "best") {
+    reading.invocation.sort = SortOrder::kBest;
+  } else if (order == "worst") {
+    reading.invocation.sort = SortOrder::kWorst;
+  } else if (order == "card") {
+    reading.invocation.sort = SortOrder::kCard;
+  } else {
+    return UsageError{"--sort takes best, worst or card, not " + QuotedArgument(order)};
+  }
+  return std::nullopt;
+}
 
 // Takes in one option; an error when it cannot go with what came before.
 std::optional<UsageError> ApplyOption(Reading& reading, int code,
@@ -136,6 +168,23 @@ std::optional<UsageError> ApplyOption(Reading& reading, int code,
       break;
     case kVersionCode:
       reading.invocation.command = Command::kVersion;
+      break;
+    // --- What to find and how to list it.
+    case kMatchCode: {
+      auto text = ReadMatchText(value.value_or(""));
+      if (auto* refusal = std::get_if<MatchTextRefusal>(&text)) {
+        return UsageError{std::move(refusal->message)};
+      }
+      reading.invocation.match.push_back(std::move(std::get<Text>(text)));
+      break;
+    }
+    case kSortCode:
+      return ApplySort(reading, value.value_or(""));
+    case kCountCode:
+      reading.count = true;
+      break;
+    case kSummaryCode:
+      reading.summary = true;
       break;
     default:
       break;
@@ -174,17 +223,50 @@ UsageError Refusal(int code, int refused_option, std::string_view word) {
   return UsageError{"unknown option " + written};
 }
 
+// What the options of finding and of listing cannot go with, or nothing.
+std::optional<UsageError> ListingConflict(const Reading& reading) {
+  const bool listing = reading.print || reading.count || reading.summary;
+  const char* other = reading.check          ? "--check"
+                      : reading.export_cards ? "--export"
+                      : reading.import_file  ? "--import"
+                                             : nullptr;
+  if (other != nullptr) {
+    for (const auto& [given, option] :
+         {std::pair{reading.count, "--count"}, std::pair{reading.summary, "--summary"},
+          std::pair{reading.sort_given, "--sort"},
+          std::pair{!reading.invocation.match.empty(), "--match"}}) {
+      if (given) return UsageError{std::string(other) + " cannot be combined with " + option};
+    }
+  }
+  if (reading.count && reading.summary) {
+    return UsageError{"--count and --summary cannot be combined: one at a time"};
+  }
+  if (reading.sort_given && (reading.count || reading.summary)) {
+    return UsageError{"--sort orders the entries of --print and --json, not " +
+                      std::string(reading.count ? "--count" : "--summary")};
+  }
+  if (reading.sort_given && !listing) {
+    return UsageError{"--sort orders the entries of --print and --json: give one of them"};
+  }
+  return std::nullopt;
+}
+
 // Places the operands: the criterion first when one is still wanted, then the folder.
 std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
   // The forms, each with its own operands: one at a time.
   std::vector<std::string_view> forms;
-  if (reading.print) forms.push_back("--print or --json");
+  if (reading.print) {
+    forms.push_back("--print or --json");
+  } else if (reading.count || reading.summary) {
+    forms.push_back(reading.count ? "--count" : "--summary");
+  }
   if (reading.check) forms.push_back("--check");
   if (reading.export_cards) forms.push_back("--export");
   if (reading.import_file) forms.push_back("--import");
   if (forms.size() > 1) {
     return UsageError{std::string(forms[1]) + " cannot be combined with " + std::string(forms[0])};
   }
+  if (auto conflict = ListingConflict(reading)) return std::move(*conflict);
   Invocation& invocation = reading.invocation;
   if (invocation.force && !reading.import_file) {
     return UsageError{"--force goes with --import, which it lets replace a collection"};
@@ -200,10 +282,17 @@ std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
     invocation.command = Command::kExport;
   }
   std::size_t next = 0;
-  if (reading.print) {
+  if (reading.print || reading.count || reading.summary) {
     invocation.command = Command::kPrint;
+    invocation.output = reading.count     ? ListingOutput::kCount
+                        : reading.summary ? ListingOutput::kSummary
+                                          : ListingOutput::kEntries;
     if (!reading.criterion) {
-      if (reading.operands.empty()) return UsageError{std::string(kNeedsCriterion)};
+      if (reading.operands.empty()) {
+        if (reading.print) return UsageError{std::string(kNeedsCriterion)};
+        return UsageError{std::string(reading.count ? "--count" : "--summary") +
+                          std::string(kNeedsCriterion.substr(kNeedsCriterion.find(' ')))};
+      }
       reading.criterion = reading.operands[next++];
     }
     auto criteria = ParseCriterionArgument(*reading.criterion);
@@ -211,6 +300,7 @@ std::variant<Invocation, UsageError> PlaceOperands(Reading& reading) {
       return UsageError{std::move(refusal->message)};
     }
     invocation.criteria = std::get<SearchCriteria>(criteria);
+    invocation.notes = CriterionNotes(*reading.criterion, invocation.criteria);
   } else if (reading.check) {
     invocation.command = Command::kCheck;
   }

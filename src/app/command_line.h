@@ -7,12 +7,16 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "app/listing_form.h"
+#include "common/text.h"
 #include "rating/search_criteria.h"
 
 enum class Command {
   kFullScreen,  // starsift [DIR]
   kPrint,       // starsift --print CRITERION [--json] [DIR], starsift --json CRITERION [DIR]
+                // (and --count or --summary CRITERION [DIR])
   kCheck,       // starsift --check [DIR]
   kExport,      // starsift --export [DIR]
   kImport,      // starsift --import=FILE [--force] DIR
@@ -29,6 +33,11 @@ struct Invocation {
   // --import and --force.
   std::string import_file;  // the JSON Lines to read, "-" for standard input
   bool force = false;       // card files DIR holds already are replaced
+  // --- What to find and how to list it: --match, --sort, --count, --summary.
+  std::vector<Text> match;            // --match: texts every entry listed holds, in code page 437
+  SortOrder sort = SortOrder::kCard;  // --sort: the order of --print and --json
+  ListingOutput output = ListingOutput::kEntries;  // --count, --summary
+  std::vector<std::string> notes;  // what is surprising about the criterion, for stderr
 };
 
 // A command line the program cannot read, said in one line without the program's name.
@@ -42,9 +51,9 @@ struct UsageError {
 // operands, and "--" ending the options. "--help" and "--version" answer at once, as
 // soon as they are read; an error met before them is reported instead.
 //
-// The operands are [CRITERION] [DIR]: the criterion comes first when --json (or a
-// --print whose value was taken for an option, below) asks for one without --print
-// having given it. Criteria may begin with "-":
+// The operands are [CRITERION] [DIR]: the criterion comes first when --json, --count or
+// --summary (or a --print whose value was taken for an option, below) asks for one
+// without --print having given it. Criteria may begin with "-":
 //   - the value of -p or --print is the criterion whatever it begins with ("-p -*..*"),
 //     except that a value given as the next argument and beginning with "--" is read as
 //     the option or the "--" it is ("--print --json '<*'", "--print -- '-*..*'");

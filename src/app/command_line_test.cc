@@ -158,10 +158,12 @@ TEST(CommandLineTest, RefusesWhatItCannotReadInOneLine) {
       {{"-v"}, "unknown option '-v'"},
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
       {{"--bad\x1b[2J"}, "unknown option '--bad\\x1b[2J'"},
-      // No two options share a first letter yet: only an empty name is ambiguous.
+      // An empty name is ambiguous, and so is a first letter that two options share.
       {{"--=all"},
-       "option '--' is ambiguous: --print, --json, --check, --export, --import, --force, --help, "
-       "--version"},
+       "option '--' is ambiguous: --print, --json, --match, --sort, --count, --summary, "
+       "--check, --export, --import, --force, --help, --version"},
+      {{"--c", "all"}, "option '--c' is ambiguous: --count, --check"},
+      {{"--s=best", "-p", "all"}, "option '--s' is ambiguous: --sort, --summary"},
       {{"--json=yes", "all"}, "option '--json' takes no value"},
       {{"--che=1"}, "option '--check' takes no value"},
       {{"--help=all"}, "option '--help' takes no value"},
@@ -211,6 +213,87 @@ TEST(CommandLineTest, RefusesWhatItCannotReadInOneLine) {
   }
 }
 
+// --match, --sort, --count and --summary: what to find and how to list it. --count and
+// --summary ask for a criterion as --json does; --match goes with every form.
+TEST(CommandLineTest, ReadsWhatToFindAndHowToListIt) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Command command;
+    ListingOutput output;
+    SortOrder sort;
+    std::vector<Text> match;
+    std::string directory = ".";
+  };
+  using enum ListingOutput;
+  const Command full = Command::kFullScreen;
+  const Command print = Command::kPrint;
+  const std::vector<Case> cases = {
+      {{"-m", "Kestrel"}, full, kEntries, SortOrder::kCard, {"Kestrel"}},
+      {{"cards", "--match=Kestrel"}, full, kEntries, SortOrder::kCard, {"Kestrel"}, "cards"},
+      {{"-m", "a", "--mat", "b", "-p", "all"}, print, kEntries, SortOrder::kCard, {"a", "b"}},
+      {{"-m", "-*"}, full, kEntries, SortOrder::kCard, {"-*"}},
+      {{"-m", "--json"}, full, kEntries, SortOrder::kCard, {"--json"}},
+      {{"--count", "all"}, print, kCount, SortOrder::kCard, {}},
+      {{"-c", ">*", "d"}, print, kCount, SortOrder::kCard, {}, "d"},
+      {{"-cm", "x", "all"}, print, kCount, SortOrder::kCard, {"x"}},
+      {{"-p", "all", "--co"}, print, kCount, SortOrder::kCard, {}},
+      {{"--summary", "all", "--json"}, print, kSummary, SortOrder::kCard, {}},
+      {{"--su", "-*..*", "d"}, print, kSummary, SortOrder::kCard, {}, "d"},
+      {{"--sort=best", "-p", "all"}, print, kEntries, SortOrder::kBest, {}},
+      {{"--json", "--sort", "worst", "all"}, print, kEntries, SortOrder::kWorst, {}},
+      {{"--so=card", "-j", "all"}, print, kEntries, SortOrder::kCard, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(Joined(test.arguments));
+    const auto read = Read(test.arguments);
+    ASSERT_TRUE(std::holds_alternative<Invocation>(read)) << std::get<UsageError>(read).message;
+    const Invocation& invocation = std::get<Invocation>(read);
+    EXPECT_EQ(invocation.command, test.command);
+    EXPECT_EQ(invocation.output, test.output);
+    EXPECT_EQ(invocation.sort, test.sort);
+    EXPECT_EQ(invocation.match, test.match);
+    EXPECT_EQ(invocation.directory, test.directory);
+  }
+  // What is surprising about the criterion is told, for standard error.
+  const auto noted = Read({"-c", "= 1/2"});
+  ASSERT_TRUE(std::holds_alternative<Invocation>(noted));
+  EXPECT_EQ(std::get<Invocation>(noted).notes.size(), 1u);
+}
+
+TEST(CommandLineTest, RefusesFindingAndListingThatCannotGoTogether) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--count"}, "--count needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"--summary", "-m", "x"},
+       "--summary needs a criterion, such as '>=** 1/2', 'all' or '*..***'"},
+      {{"--count", "--summary", "all"}, "--count and --summary cannot be combined: one at a time"},
+      {{"--sort=best", "-c", "all"},
+       "--sort orders the entries of --print and --json, not --count"},
+      {{"--summary", "all", "--sort=card"},
+       "--sort orders the entries of --print and --json, not --summary"},
+      {{"--sort=best"}, "--sort orders the entries of --print and --json: give one of them"},
+      {{"--sort=high", "-p", "all"}, "--sort takes best, worst or card, not 'high'"},
+      {{"--sort=Best", "-p", "all"}, "--sort takes best, worst or card, not 'Best'"},
+      {{"--sort=best", "--sort=worst", "-p", "all"}, "--sort is given twice: one order at a time"},
+      {{"--sort"}, "option '--sort' needs a value"},
+      {{"-m"}, "option '--match' needs a value"},
+      {{"-m", ""}, "--match '' looks for nothing: give a text, such as --match=Kestrel"},
+      {{"--check", "--count"}, "--check cannot be combined with --count"},
+      {{"--summary", "all", "--check"}, "--check cannot be combined with --summary"},
+      {{"--check", "-m", "x"}, "--check cannot be combined with --match"},
+      {{"--check", "--sort=worst"}, "--check cannot be combined with --sort"},
+      {{"--check", "-c", "-p", "all"}, "--check cannot be combined with --print or --json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    const auto read = Read(c.arguments);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(read)) << c.message;
+    EXPECT_EQ(std::get<UsageError>(read).message, c.message);
+  }
+}
+
 // Read again and again, the parser starts afresh each time: a refusal half-way through
 // a cluster of short options leaves nothing behind for the next command line.
 TEST(CommandLineTest, EachCommandLineIsReadAfresh) {
@@ -227,7 +310,8 @@ TEST(CommandLineTest, TheHelpListsEveryOptionOnALineOfItsOwn) {
   for (const char* line :
        {"  -p, --print=CRITERION  ", "  -j, --json             ", "      --check            ",
         "      --export           ", "      --import=FILE      ", "      --force            ",
-        "  -h, --help             ", "  -V, --version          "}) {
+        "  -h, --help             ", "  -V, --version          ", "  -m, --match=TEXT       ",
+        "      --sort=ORDER       ", "  -c, --count            ", "      --summary          "}) {
     EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << " in\n" << help;
   }
   std::size_t start = 1;

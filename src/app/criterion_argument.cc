@@ -146,3 +146,18 @@ std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::strin
   return CriterionRefusal{"the criterion " + QuotedArgument(criterion) +
                           " has no comparison: " + std::string(kForms)};
 }
+
+std::vector<std::string_view> CriterionRatingTexts(std::string_view argument) {
+  const std::string_view criterion = TrimBlanks(argument);
+  const auto trim_end = [](std::string_view text) {
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  if (criterion.empty() || criterion == "all") return {};
+  for (const Operator& op : kOperators) {
+    if (criterion.starts_with(op.symbol)) return {trim_end(criterion.substr(op.symbol.size()))};
+  }
+  if (const auto dots = criterion.find(".."); dots != std::string_view::npos) {
+    return {trim_end(criterion.substr(0, dots)), trim_end(criterion.substr(dots + 2))};
+  }
+  return {};
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "rating/search_criteria.h"
 
@@ -24,3 +25,9 @@ struct CriterionRefusal {
 // left alone hold what the dialog starts with: "DUD" in the single field, nothing in the
 // bounds.
 std::variant<SearchCriteria, CriterionRefusal> ParseCriterionArgument(std::string_view argument);
+
+// The rating texts of a criterion as it writes them, for telling how they are read: the
+// text after the operator, or the two bounds, each without the blanks after it (those
+// before it are kept: "= 1/2" gives " 1/2"); none for "all" or a criterion that is not
+// one of the forms.
+std::vector<std::string_view> CriterionRatingTexts(std::string_view argument);

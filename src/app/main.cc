@@ -8,8 +8,10 @@
 // ends with status 2 before the terminal or any card file is touched: one line that says
 // what is wrong, and one that points to --help.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +26,12 @@
 #include "app/export_command.h"
 #include "app/failure_diagnosis.h"
 #include "app/main_sequence.h"
+#include "app/output_columns.h"
 #include "app/output_stream.h"
 #include "app/print_command.h"
 #include "app/printable_argument.h"
+#include "app/read_warnings.h"
+#include "app/sorted_listing.h"
 #include "console/console.h"
 #include "data/card_file_shape.h"
 #include "data/collection_writer.h"
@@ -50,6 +55,8 @@ constexpr std::string_view kUsage =
     "  or:  starsift --print CRITERION [--json] [DIR]\n"
     "  or:  starsift --json CRITERION [DIR]\n"
     "  or:  starsift --check [DIR]\n"
+    "  or:  starsift --count CRITERION [DIR]\n"
+    "  or:  starsift --summary CRITERION [--json] [DIR]\n"
     "  or:  starsift --export [DIR]\n"
     "  or:  starsift --import=FILE [--force] DIR\n";
 
@@ -105,6 +112,16 @@ constexpr std::string_view kCommandLineHelp =
     "'-' and then '*', a digit, '.' or a blank is an operand, not an option\n"
     "(--json '-1..1'). After '--' every argument is an operand.\n"
     "\n"
+    "--match TEXT keeps the entries whose card title or listed lines contain TEXT,\n"
+    "A-Z and a-z alike; given more than once, every TEXT must occur. It works with\n"
+    "every form, the full screen too. --sort=best lists the highest rating first,\n"
+    "--sort=worst the lowest, --sort=card (the default) card by card; ties keep card\n"
+    "order. --count writes the number of entries and --summary a chart of their\n"
+    "ratings (with --json, one object per rating), without a terminal; both exit 1\n"
+    "when there are none. A --json entry ends with the file and line of its rating.\n"
+    "Standard error notes a rating read otherwise than written ('=1/2' is =1) and\n"
+    "warns of each file in which entries are lost or changed.\n"
+    "\n"
     "--check writes one line for each problem, by file and line, then a summary:\n"
     "  FILE:LINE:COLUMN: error: MESSAGE     what would stop a search\n"
     "  FILE:LINE:COLUMN: warning: MESSAGE   what would lose or change an entry\n"
@@ -129,6 +146,11 @@ constexpr std::string_view kCommandLineHelp =
     "  starsift -p '* .. ***' ~/cards  those strictly between * and ***\n"
     "  starsift --json all | head      every rated entry, as JSON\n"
     "  starsift -j '-*..*' ~/cards     those strictly between -* and *, as JSON\n"
+    "  starsift --json --sort=best all | head\n"
+    "                                  the ten best entries, as JSON\n"
+    "  starsift -m Kestrel --summary all\n"
+    "                                  how the entries naming Kestrel are rated\n"
+    "  starsift -c -m Kestrel '>***'   how many of them are rated above ***\n"
     "  starsift --check ~/cards        what would stop a search or lose an entry\n"
     "  starsift --export ~/cards | jq -c 'select(.card <= 10)' |\n"
     "    starsift --import=- ~/ten    a new collection of the first ten cards\n";
@@ -168,11 +190,29 @@ void ReportFailure(const CardFailure& failure, const std::string& directory) {
 }
 
 int Print(const Invocation& invocation) {
+  for (const std::string& note : invocation.notes) Complain("note: " + note);
+  const EntryFilter filter = MakeEntryFilter(invocation.match);
+  ReadWarnings warnings;
+  ListingSink sink;
+  sink.filter = filter.texts.empty() ? nullptr : &filter;
+  sink.output = invocation.output;
+  sink.print = invocation.json ? AppendEntryJson : PrintEntryText;
+  sink.json = invocation.json;
+  sink.chart_width = OutputColumns(STDOUT_FILENO);
+  sink.warnings = &warnings;
+  SortedListing sorted;
+  if (invocation.sort != SortOrder::kCard && invocation.output == ListingOutput::kEntries) {
+    sorted = StartSortedListing(invocation.sort, sink.print,
+                                invocation.json ? EntryJsonSizeBound : EntryTextBound);
+    sink.sorted = &sorted;
+  }
   OutputStream stream;
   const PrintOutcome outcome =
-      PrintMatches(invocation.directory, invocation.criteria,
-                   invocation.json ? AppendEntryJson : AppendEntryText, stream);
+      PrintMatches(invocation.directory, invocation.criteria, sink, stream);
   WriteAll(stream);
+  for (const ReadWarning& warning : warnings.warnings) {
+    Complain(WarningLine(warning, invocation.directory));
+  }
   if (!OutputWent(stream)) return kCardFileError;
   if (stream.error == EPIPE) return outcome.matches > 0 ? kFound : kNothingFound;
   if (outcome.failure) {
@@ -284,6 +324,9 @@ int Import(const Invocation& invocation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --match reads its text in the locale's encoding. Only the character type is taken
+  // from the locale here, so that numbers and messages stay as they are.
+  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto read = ReadCommandLine(arguments);
   if (const auto* error = std::get_if<UsageError>(&read)) return RefuseUsage(*error);
@@ -309,7 +352,7 @@ int main(int argc, char** argv) {
   if (invocation.command == Command::kFullScreen) {
     OpenConsole();
     try {
-      RunMainSequence(invocation.directory);
+      RunMainSequence(invocation.directory, MakeEntryFilter(invocation.match));
     } catch (const std::bad_alloc&) {
       EndProgram(kCardFileError, "starsift: Out of memory");
     }

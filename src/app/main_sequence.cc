@@ -1,5 +1,6 @@
 #include "app/main_sequence.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -8,6 +9,7 @@
 #include "app/fatal_error_stop.h"
 #include "console/colours.h"
 #include "console/console.h"
+#include "console/screen.h"
 #include "data/card_database.h"
 #include "dialog/criteria_dialog.h"
 #include "report/paged_listing.h"
@@ -32,20 +34,24 @@ namespace {
 
 }  // namespace
 
-void RunMainSequence(const std::string& directory) {
+void RunMainSequence(const std::string& directory, const EntryFilter& filter) {
   SetColours(kBaseColours);
   ClearScreen();
   const auto choice = RunCriteriaDialog();
   if (!choice) EndAtTheUsersRequest();
+  // Row 1 shows the first 80 characters of the caption, however long the texts looked for.
+  Text caption = choice->caption + FilterCaption(filter);
+  caption.resize(std::min(caption.size(), static_cast<std::size_t>(kScreenColumns)));
 
   // The results screen stands before any file is opened, so read failures show over it.
-  DrawResultsHeader(choice->caption);
+  DrawResultsHeader(caption);
   // Long reads keep the screen current and answer Ctrl-C at once.
   auto opened = OpenCardDatabase(directory, ServiceConsole);
   if (const auto* failure = std::get_if<CardFailure>(&opened)) StopOnFailure(*failure, directory);
   CollectionListing listing =
       StartCollectionListing(std::move(std::get<CardDatabase>(opened)), choice->criteria);
-  if (const auto failure = ShowPagedListing(choice->caption, listing)) {
+  listing.filter = filter;
+  if (const auto failure = ShowPagedListing(caption, listing)) {
     StopOnFailure(*failure, directory);
   }
   EndAtTheUsersRequest();

@@ -2,28 +2,43 @@
 
 #include <variant>
 
-#include "data/card_database.h"
+#include "data/next_card_line.h"
 
 PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
-                          EntryPrinter print, OutputStream& stream) {
-  PrintOutcome outcome;
+                          ListingSink& sink, OutputStream& stream) {
   auto opened = OpenCardDatabase(directory);
   if (auto* failure = std::get_if<CardFailure>(&opened)) {
+    PrintOutcome outcome;
     outcome.failure = std::move(*failure);
     return outcome;
   }
   CardDatabase& database = std::get<CardDatabase>(opened);
+  sink.start = TellCardDatabase(database);
+  PrintOutcome outcome = ReadMatches(database, criteria, sink, stream);
+  if (!outcome.failure && stream.error == 0) {
+    outcome.failure = FinishListing(sink, database, criteria, outcome.matches, stream);
+  }
+  return outcome;
+}
+
+PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria, ListingSink& sink,
+                         OutputStream& stream) {
+  PrintOutcome outcome;
   Card card;
-  for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
+  while (HasNextCard(database)) {
+    const std::int64_t card_line = NextCardLine(database);
     if (auto failure = LoadNextCard(database, card)) {
+      if (sink.warnings != nullptr) NoteReadFailure(*sink.warnings, database, *failure);
       outcome.failure = std::move(failure);
       break;
     }
     MatchScan scan = StartMatchScan(card);
+    scan.note_ratings = sink.warnings != nullptr;
     while (const auto entry = NextMatch(scan, card, criteria)) {
-      ++outcome.matches;
-      print(stream.pending, *entry);
+      const EntryPlace place{database.texts.folder_name, card_line + entry->rating_line};
+      if (TakeEntry(sink, *entry, place, stream.pending)) ++outcome.matches;
     }
+    if (sink.warnings != nullptr) NoteCard(*sink.warnings, database, card, scan, card_line);
     if (!WriteIfFull(stream)) break;
   }
   return outcome;

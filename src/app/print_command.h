@@ -5,22 +5,25 @@
 #include <optional>
 #include <string>
 
+#include "app/listing_sink.h"
 #include "app/output_stream.h"
+#include "data/card_database.h"
 #include "data/card_failure.h"
 #include "rating/search_criteria.h"
-#include "report/match_scan.h"
-
-// A printer of --print: appends one entry to the output (AppendEntryText, AppendEntryJson).
-using EntryPrinter = void (*)(std::string& out, const MatchEntry& entry);
 
 struct PrintOutcome {
-  std::int64_t matches = 0;
+  std::int64_t matches = 0;            // the entries the sink took
   std::optional<CardFailure> failure;  // the read failure that stopped the search
 };
 
 // Reads the collection in `directory` card by card, as the full-screen search does, and
-// hands every match to the printer, which puts it into `stream`; writes a block whenever
-// one is full. Stops at a read failure (what was found before it is still in the stream)
-// and once a write has failed.
+// hands every match to the sink, which puts what it writes into `stream`; writes a block
+// whenever one is full. Stops at a read failure (what was found before it is still in
+// the stream) and once a write has failed. Once the whole collection is read, the sink
+// finishes its listing (FinishListing).
 PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
-                          EntryPrinter print, OutputStream& stream);
+                          ListingSink& sink, OutputStream& stream);
+
+// The reading of PrintMatches over an open collection, from its next card to its last.
+PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria, ListingSink& sink,
+                         OutputStream& stream);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <variant>
@@ -43,7 +44,9 @@ std::string PrintedText(const SearchCriteria& criteria, EntryPrinter print,
                         std::int64_t* matches = nullptr) {
   OutputStream stream;
   stream.descriptor = -1;  // never written: everything stays pending
-  const PrintOutcome outcome = PrintMatches(SampleDirectory(), criteria, print, stream);
+  ListingSink sink;
+  sink.print = print;
+  const PrintOutcome outcome = PrintMatches(SampleDirectory(), criteria, sink, stream);
   EXPECT_FALSE(outcome.failure) << outcome.failure->message;
   if (matches != nullptr) *matches = outcome.matches;
   return stream.pending;
@@ -113,7 +116,7 @@ TEST(PrintCommandTest, PrintsWhatTheFullScreenListingShows) {
     SCOPED_TRACE(argument);
     const SearchCriteria criteria = Criteria(argument);
     std::vector<std::string> printed_rows;
-    for (const std::string& line : Split(PrintedText(criteria, AppendEntryText))) {
+    for (const std::string& line : Split(PrintedText(criteria, PrintEntryText))) {
       for (std::string& row : ScreenRows(line)) printed_rows.push_back(std::move(row));
     }
     EXPECT_EQ(printed_rows, FullScreenRows(criteria));
@@ -122,14 +125,46 @@ TEST(PrintCommandTest, PrintsWhatTheFullScreenListingShows) {
 
 TEST(PrintCommandTest, CountsItsMatches) {
   std::int64_t matches = -1;
-  EXPECT_EQ(PrintedText(Criteria("3..2"), AppendEntryText, &matches), "");
+  EXPECT_EQ(PrintedText(Criteria("3..2"), PrintEntryText, &matches), "");
   EXPECT_EQ(matches, 0);
-  const std::string all = PrintedText(Criteria("all"), AppendEntryText, &matches);
+  const std::string all = PrintedText(Criteria("all"), PrintEntryText, &matches);
   EXPECT_GT(matches, 40);
   // Each entry starts with its blank line, and no other line of the sample is blank.
   std::int64_t blank_lines = 0;
   for (const std::string& line : Split(all)) blank_lines += line.empty() ? 1 : 0;
   EXPECT_EQ(blank_lines, matches);
+}
+
+// --count writes how many entries the listing holds, --summary how many of each rating.
+TEST(PrintCommandTest, CountsAndTalliesTheEntriesItWouldList) {
+  for (const std::string argument : {"all", ">=*** 1/2", "3..2"}) {
+    SCOPED_TRACE(argument);
+    const SearchCriteria criteria = Criteria(argument);
+    std::map<double, std::int64_t> by_rating;
+    std::int64_t listed = 0;
+    for (const Json& entry : ReadJsonLines(PrintedText(criteria, AppendEntryJson, &listed))) {
+      ++by_rating[entry["stars"].number];
+    }
+    for (const ListingOutput output : {ListingOutput::kCount, ListingOutput::kSummary}) {
+      OutputStream stream;
+      stream.descriptor = -1;
+      ListingSink sink;
+      sink.output = output;
+      sink.json = true;
+      const PrintOutcome outcome = PrintMatches(SampleDirectory(), criteria, sink, stream);
+      EXPECT_EQ(outcome.matches, listed);
+      if (output == ListingOutput::kCount) {
+        EXPECT_EQ(stream.pending, std::to_string(listed) + "\n");
+        continue;
+      }
+      std::map<double, std::int64_t> tallied;
+      for (const Json& row : ReadJsonLines(stream.pending)) {
+        tallied[row["stars"].number] = static_cast<std::int64_t>(row["count"].number);
+        EXPECT_EQ(row["stars"].number, ParseRating(row["rating"].text));
+      }
+      EXPECT_EQ(tallied, by_rating);
+    }
+  }
 }
 
 // The JSON form holds the same entries as the text form: rebuilt from the objects, the
@@ -158,7 +193,7 @@ TEST(PrintCommandTest, JsonHoldsTheSameEntriesAsTheText) {
       EXPECT_EQ(entry["stars"].number, ParseRating(entry["rating"].text)) << entry["rating"].text;
       EXPECT_TRUE(RatingMatches(criteria, entry["rating"].text)) << entry["rating"].text;
     }
-    EXPECT_EQ(rebuilt, PrintedText(criteria, AppendEntryText));
+    EXPECT_EQ(rebuilt, PrintedText(criteria, PrintEntryText));
   }
 }
 

@@ -146,3 +146,10 @@ std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
   }
   return std::nullopt;
 }
+
+std::optional<unsigned char> Cp437Code(char32_t glyph) {
+  if (glyph < 0x80) return static_cast<unsigned char>(glyph);
+  const int code = Cp437CodeOf(glyph);
+  if (code < 0) return std::nullopt;
+  return static_cast<unsigned char>(code);
+}

@@ -34,3 +34,8 @@ std::optional<MissingGlyph> AppendUtf8AsCp437(std::string& out, std::string_view
 // The offset of the first byte of the text that begins no well-formed UTF-8 sequence, or
 // nothing when the whole text is UTF-8.
 std::optional<std::size_t> FirstNonUtf8(std::string_view text);
+
+// The code page 437 byte shown as `glyph`, the reverse of Cp437Glyph: ASCII as itself
+// (the blank is 32, not 0), every other glyph as its code; nothing for a character the
+// code page does not have.
+std::optional<unsigned char> Cp437Code(char32_t glyph);

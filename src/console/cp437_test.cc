@@ -75,4 +75,26 @@ TEST(Cp437Test, ConvertsUtf8UpToTheFirstCharacterWithoutACode) {
   EXPECT_EQ(FirstNonUtf8("\xef\xbf\xbd\x80"), 3u);  // U+FFFD itself is UTF-8
 }
 
+// Every glyph leads back to its byte, but for the blank of byte 0, which is the blank.
+TEST(Cp437Test, GlyphsLeadBackToTheirCodes) {
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_EQ(Cp437Code(Cp437Glyph(static_cast<unsigned char>(code))), code) << code;
+  }
+  const struct {
+    char32_t glyph;
+    std::optional<unsigned char> code;
+  } cases[] = {{U' ', 32},
+               {U'\t', 9},
+               {U'K', 'K'},
+               {U'\x7F', 0x7F},
+               {U'é', 0x82},
+               {U'█', 0xDB},
+               {U'☺', 0x01},
+               {U'\u00A0', 0xFF},
+               {U'€', std::nullopt},
+               {U'\u00E3', std::nullopt},
+               {U'\U0001F600', std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(Cp437Code(c.glyph), c.code) << static_cast<int>(c.glyph);
+}
+
 }  // namespace

@@ -120,6 +120,9 @@ bool Refill(CardFile& file) {
 
 // The physical line count follows CR, LF and CR LF line ends alike.
 inline void CountLineEnd(CardFile& file, int byte) {
+  if (byte == kLf && !file.after_cr && file.notes.lf_line_end == 0) {
+    file.notes.lf_line_end = file.line_number;
+  }
   if (byte == kCr || (byte == kLf && !file.after_cr)) ++file.line_number;
   file.after_cr = byte == kCr;
 }
@@ -215,6 +218,7 @@ bool TakePlainRun(CardFile& file, Text& text, std::size_t& kept) {
   const auto run = static_cast<std::size_t>(run_end - start);
   if (run == 0) return false;
   const std::size_t taken = std::min(run, kMaxTextLength - kept);
+  if (taken < run && file.notes.cut_line == 0) file.notes.cut_line = file.line_number;
   text.append(reinterpret_cast<const char*>(start), taken);
   kept += taken;
   file.position += run;
@@ -356,16 +360,24 @@ inline void CountLineEnds(CardFile& file, std::uint64_t cr, std::uint64_t lf, st
   if (count == 0) return;
   const std::uint64_t passed = BitsBelow(count);
   const std::uint64_t after_cr = (cr << 1) | (file.after_cr ? 1 : 0);
-  file.line_number += std::popcount(cr & passed) + std::popcount(lf & passed & ~after_cr);
+  const std::uint64_t lf_ends = lf & passed & ~after_cr;
+  if (lf_ends != 0 && file.notes.lf_line_end == 0) {
+    // The line that the first of them ends: the line ends before it are counted first.
+    const std::uint64_t before = BitsBelow(static_cast<std::size_t>(std::countr_zero(lf_ends)));
+    file.notes.lf_line_end =
+        file.line_number + std::popcount(cr & before) + std::popcount(lf_ends & before);
+  }
+  file.line_number += std::popcount(cr & passed) + std::popcount(lf_ends);
   file.after_cr = ((cr >> (count - 1)) & 1) != 0;
 }
 
 // Appends the `count` bytes from `at` to the text but for the NULs among them (bits of
 // `nuls`), as far as the line has room (`kept` bytes of it are in the text already).
-inline void KeepWithoutNuls(Text& text, std::size_t& kept, const unsigned char* at,
+// Returns whether bytes other than NULs were left out for want of room.
+inline bool KeepWithoutNuls(Text& text, std::size_t& kept, const unsigned char* at,
                             std::size_t count, std::uint64_t nuls) {
   std::size_t from = 0;
-  while (from < count && kept < kMaxTextLength) {
+  while (from < count) {
     const std::uint64_t ahead = nuls >> from;
     if ((ahead & 1) != 0) {
       from += static_cast<std::size_t>(std::countr_one(ahead));
@@ -376,8 +388,10 @@ inline void KeepWithoutNuls(Text& text, std::size_t& kept, const unsigned char* 
     const std::size_t taken = std::min(piece, kMaxTextLength - kept);
     text.append(reinterpret_cast<const char*>(at + from), taken);
     kept += taken;
+    if (taken < piece) return true;
     from += piece;
   }
+  return false;
 }
 
 // Takes the bytes of a text line from the read position on, in runs, up to the CR that
@@ -416,7 +430,9 @@ void TakeTextRun(CardFile& file, Text& text, std::size_t& kept, bool& after_lf) 
       }
     }
     const std::uint64_t passed = BitsBelow(stop);
-    KeepWithoutNuls(text, kept, at, stop, bytes.nul & passed);
+    if (KeepWithoutNuls(text, kept, at, stop, bytes.nul & passed) && file.notes.cut_line == 0) {
+      file.notes.cut_line = file.line_number;
+    }
     if ((text_bytes & passed) != 0) after_lf = LastIsIn(text_bytes & passed, bytes.lf);
     CountLineEnds(file, bytes.cr, bytes.lf, stop);
     file.position += stop;
@@ -438,6 +454,7 @@ void TakeFieldRun(CardFile& file, Text& field, bool& after_lf) {
     const std::size_t stop =
         ends == 0 ? bytes.size : static_cast<std::size_t>(std::countr_zero(ends));
     const std::size_t room = kMaxTextLength - std::min(field.size(), kMaxTextLength);
+    if (stop > room && file.notes.cut_line == 0) file.notes.cut_line = file.line_number;
     field.append(reinterpret_cast<const char*>(at), std::min(stop, room));
     if (stop > 0) after_lf = ((bytes.lf >> (stop - 1)) & 1) != 0;
     CountLineEnds(file, bytes.cr, bytes.lf, stop);
@@ -526,6 +543,7 @@ std::variant<CardFile, CardFailure> OpenOrFail(const std::string& directory,
                                                const std::string& name, ReadProgress progress) {
   CardFile file;
   file.name = name;
+  file.folder_name = name;
   file.line_number = 0;
   int descriptor = OpenWithoutBlocking(directory, name);
   int error = descriptor < 0 ? errno : 0;
@@ -535,6 +553,7 @@ std::variant<CardFile, CardFailure> OpenOrFail(const std::string& directory,
     if (!other.found.empty()) {
       descriptor = OpenWithoutBlocking(directory, other.found);
       error = descriptor < 0 ? errno : 0;
+      file.folder_name = other.found;
     }
     // A name that leads nowhere, such as a dangling link, is a file that is not there.
     if (descriptor < 0 && (other.found.empty() || error == ENOENT)) {

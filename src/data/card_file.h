@@ -40,11 +40,20 @@ struct FileSpot {
   FileIdentity identity;
 };
 
+// What the reading rules met in a file that loses or changes what it holds: the first
+// line ended by an LF without a CR (the rules take such an LF as text), and the first
+// line cut at kMaxTextLength bytes; each 0 while none was met.
+struct ReadNotes {
+  std::int64_t lf_line_end = 0;
+  std::int64_t cut_line = 0;
+};
+
 // An open card file and the read position in it. Moves, never copies; closes itself.
 // A file moved from is left for assigning to only.
 struct CardFile {
   FileDescriptor descriptor;
   std::string name;              // as asked for, for the diagnosis
+  std::string folder_name;       // as it is in the folder: `name`, or it in other letter case
   std::int64_t line_number = 1;  // the physical line at the read position
   ReadProgress progress = nullptr;
   bool ended = true;  // physical end or Ctrl-Z reached
@@ -56,6 +65,7 @@ struct CardFile {
   FileIdentity identity;
   std::unique_ptr<unsigned char[]> buffer;  // `capacity` bytes, or none yet
   std::size_t capacity = 0;                 // a block, or less for a file that fits in less
+  ReadNotes notes;
 };
 
 // Opens the file `name` of `directory`: the exact name first, otherwise the one entry

@@ -177,6 +177,47 @@ TEST_F(CardFileTest, FindsAFileWhoseNameDiffersInCase) {
   float value = 0;
   ASSERT_FALSE(ReadNumberField(file, value));
   EXPECT_EQ(value, 3.0f);
+  EXPECT_EQ(file.name, "card.inf");
+  EXPECT_EQ(file.folder_name, "CARD.INF");
+  WriteFile("card.ovv", "a\r\n");
+  EXPECT_EQ(Open("card.ovv").folder_name, "card.ovv");
+}
+
+// The reading rules note the first line they read otherwise than its file writes it: one
+// ended by an LF without a CR (the LF is taken as text), and one cut at kMaxTextLength.
+TEST_F(CardFileTest, NotesTheFirstLineEndedByLfAndTheFirstCutLine) {
+  const std::string longest(kMaxTextLength, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reads;  // L for ReadTextLine, N for ReadNumberField
+    std::int64_t lf_line_end;
+    std::int64_t cut_line;
+  } cases[] = {
+      {"CR LF and CR ends only", "a\r\nb\rc\r\n", "LLL", 0, 0},
+      {"an LF inside a line", "a\r\nb\nc\r\nd\ne\r\n", "LLL", 2, 0},
+      {"LFs only", "a\nb\nc\n", "L", 1, 0},
+      {"an LF after LFs and a CR", "a\r\n\r\nb\n\n\nc\r\n", "LLL", 3, 0},
+      {"an LF inside a long run",
+       std::string(100, 'a') + "\r\n" + std::string(70, 'b') + "\n" + std::string(70, 'c') + "\r\n",
+       "LL", 2, 0},
+      {"an LF in a number field", "1\r\n2\n3\r\n", "NN", 2, 0},
+      {"a line of the longest length is whole", longest + "\r\n" + longest + "x\r\n", "LL", 0, 2},
+      {"a cut line taken in runs", "a\r\n" + longest + "\nmore\r\n", "LL", 2, 2},
+      {"a cut number field", "1\r\n" + longest + "9\r\n", "NN", 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("card.ovv", c.bytes);
+    CardFile file = Open("card.ovv");
+    for (const char* read = c.reads; *read != 0; ++read) {
+      std::string line;
+      float value = 0;
+      ASSERT_FALSE(*read == 'L' ? ReadTextLine(file, line) : ReadNumberField(file, value));
+    }
+    EXPECT_EQ(file.notes.lf_line_end, c.lf_line_end);
+    EXPECT_EQ(file.notes.cut_line, c.cut_line);
+  }
 }
 
 TEST_F(CardFileTest, CountsPhysicalLinesForTheDiagnosis) {

@@ -43,6 +43,11 @@ struct CardBlock {
 struct BlockWalk {
   std::int64_t last_line = 0;  // the card's last line: n as read, within the lines held
   std::int64_t next_line = 1;  // the next line to look at outside a block
+  // What the walk has met that loses entries, for the warnings of the command-line forms:
+  // the first "Rating: " line passed over (outside every block, so never listed) and the
+  // opener of the first block cut short by the card's end; 0 while none was met.
+  std::int64_t first_stray_rating = 0;
+  std::int64_t first_cut_block = 0;
 };
 
 // A walk over the card's lines 1 to n (n as read, possibly fractional, huge or NaN;
@@ -58,7 +63,7 @@ inline std::optional<CardBlock> NextBlock(BlockWalk& walk, CardLines lines);
 // block cost the no-match scan a sixth of its time.
 
 inline BlockWalk StartBlockWalk(CardLines lines, float n) {
-  return BlockWalk{std::min(WholeCountUpTo(n), static_cast<std::int64_t>(lines.size())), 1};
+  return BlockWalk{std::min(WholeCountUpTo(n), static_cast<std::int64_t>(lines.size())), 1, 0, 0};
 }
 
 // Whether the line can have a value other than 0: NumericValue reads 0 for every text
@@ -82,11 +87,16 @@ inline float CountValue(std::string_view line) {
 inline std::optional<CardBlock> NextBlock(BlockWalk& walk, CardLines lines) {
   while (walk.next_line <= walk.last_line) {
     const std::int64_t i = walk.next_line++;
-    const float value = CountValue(lines[static_cast<std::size_t>(i - 1)]);
-    if (value == 0) continue;
+    const std::string_view line = lines[static_cast<std::size_t>(i - 1)];
+    const float value = CountValue(line);
+    if (value == 0) {
+      if (walk.first_stray_rating == 0 && IsRatingLine(line)) walk.first_stray_rating = i;
+      continue;
+    }
     // Computed in single precision like every count the program reads.
     const std::int64_t length = WholeCountUpTo(value + 1.0f);
     const bool cut = length > walk.last_line - i;
+    if (cut && walk.first_cut_block == 0) walk.first_cut_block = i;
     walk.next_line = i + length + 1;
     return CardBlock{i, value, i + 1, cut ? walk.last_line : i + length, length, cut};
   }

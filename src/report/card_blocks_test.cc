@@ -39,4 +39,25 @@ TEST(CardBlocksTest, TellsWhichLinesWerePassedOver) {
   EXPECT_EQ(passed, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 2}, {6, 6}, {11, 11}}));
 }
 
+// The walk notes the first "Rating: " line it passes over and the first block cut short
+// by the card's end: the first of what --check reports of each kind.
+TEST(CardBlocksTest, NotesTheFirstRatingPassedOverAndTheFirstCutBlock) {
+  for (const CardBlockCase& test : CardBlockCases()) {
+    SCOPED_TRACE(test.name);
+    std::int64_t stray = 0;
+    std::int64_t cut = 0;
+    for (const std::string& problem : test.check) {
+      const std::int64_t line = std::stoll(problem);
+      if (stray == 0 && problem.find("outside every block") != std::string::npos) stray = line;
+      if (cut == 0 && problem.find("the block opened here") != std::string::npos) cut = line;
+    }
+    const Card card = CaseCard(test);
+    BlockWalk walk = StartBlockWalk(card.lines, card.line_count);
+    while (NextBlock(walk, card.lines)) {
+    }
+    EXPECT_EQ(walk.first_stray_rating, stray);
+    EXPECT_EQ(walk.first_cut_block, cut);
+  }
+}
+
 }  // namespace

@@ -14,7 +14,10 @@ namespace {
 
 // Begins the card's next match; false when it has none.
 bool BeginNextEntry(CollectionListing& listing) {
-  const auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
+  auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
+  while (entry && !EntryPasses(listing.filter, *entry)) {
+    entry = NextMatch(listing.scan, listing.card, listing.criteria);
+  }
   if (!entry) return false;
   listing.entry = *entry;
   listing.entry_lines = MeasureEntryLines(listing.entry);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/card_database.h"
+#include "report/entry_filter.h"
 #include "report/match_scan.h"
 #include "report/screen_printer.h"
 
@@ -23,7 +24,8 @@ struct ListingSpot {
 struct CollectionListing {
   CardDatabase database;
   SearchCriteria criteria;
-  Card card;  // the card being listed, when in_card
+  EntryFilter filter;  // the matches listed are those that pass it
+  Card card;           // the card being listed, when in_card
   CardDatabaseSpot before_card;
   bool in_card = false;
   MatchScan scan;

@@ -1,26 +1,22 @@
 #include "report/json_printer.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "report/entry_layout.h"
 #include "report/json_string.h"
 
-namespace {
-
-void AppendJsonNumber(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
+std::size_t EntryJsonSizeBound(const MatchEntry& entry, const EntryPlace& place) {
+  // The member names and punctuation, and numbers of at most 20 characters each.
+  constexpr std::size_t kFixed =
+      sizeof "{\"card\":,\"title\":,\"rating\":,\"stars\":,\"lines\":[]" +
+      sizeof ",\"file\":,\"line\":}\n" + 3 * 20;
+  std::size_t bound = kFixed + JsonStringSizeBound(entry.title) +
+                      JsonStringSizeBound(entry.rating) + JsonStringSizeBound(place.file);
+  for (const std::string_view line : entry.body) {
+    if (IsListedLine(line)) bound += JsonStringSizeBound(line) + 1;
   }
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+  return bound;
 }
 
-}  // namespace
-
-void AppendEntryJson(std::string& out, const MatchEntry& entry) {
+void AppendEntryJson(std::string& out, const MatchEntry& entry, const EntryPlace& place) {
   out += "{\"card\":";
   out += std::to_string(entry.card_number);
   out += ",\"title\":";
@@ -37,5 +33,9 @@ void AppendEntryJson(std::string& out, const MatchEntry& entry) {
     first = false;
     AppendJsonString(out, line);
   }
-  out += "]}\n";
+  out += "],\"file\":";
+  AppendJsonString(out, place.file);
+  out += ",\"line\":";
+  out += std::to_string(place.line);
+  out += "}\n";
 }

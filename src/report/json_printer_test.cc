@@ -21,7 +21,7 @@ TEST(JsonPrinterTest, StringsAreEscapedGlyphs) {
   const auto matched = NextMatch(scan, card, every);
   ASSERT_TRUE(matched);
   std::string out;
-  AppendEntryJson(out, *matched);
+  AppendEntryJson(out, *matched, EntryPlace{"CARDRA.001", 12});
   const std::vector<Json> objects = ReadJsonLines(out);
   ASSERT_EQ(objects.size(), 1u);
   const Json& entry = objects[0];
@@ -31,6 +31,11 @@ TEST(JsonPrinterTest, StringsAreEscapedGlyphs) {
   EXPECT_EQ(entry["stars"].number, 2.5);
   ASSERT_EQ(entry["lines"].items.size(), 2u);
   EXPECT_EQ(entry["lines"].items[0].text, Cp437ToUtf8(lines[1]));
+  EXPECT_EQ(entry["file"].text, "CARDRA.001");
+  EXPECT_EQ(entry["line"].number, 12);
+  // The members the form had before "file" and "line" keep their order, first.
+  EXPECT_EQ(entry.keys, (std::vector<std::string>{"card", "title", "rating", "stars", "lines",
+                                                  "file", "line"}));
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
 }
 

@@ -1,5 +1,7 @@
 #include "report/json_string.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "console/cp437.h"
@@ -31,4 +33,22 @@ void AppendJsonString(std::string& out, std::string_view text) {
     i = run + 1;
   }
   out.push_back('"');
+}
+
+// A glyph takes at most three bytes, or two as an escape; no glyph is below the blank, so
+// no \u escape comes.
+std::size_t JsonStringSizeBound(std::string_view text) {
+  std::size_t bound = Utf8SizeBound(text) + 2;
+  for (const char c : text) bound += c == '"' || c == '\\' ? 1 : 0;
+  return bound;
+}
+
+void AppendJsonNumber(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
 }

@@ -34,6 +34,11 @@ struct MatchScan {
   std::int64_t first_body_line = 1;
   std::int64_t last_body_line = 0;
   std::int64_t next_body_line = 1;
+  // When note_ratings is set, the first "Rating: " line whose rating does not read as
+  // written (ReadsAsWritten), matching or not, for the warnings of the command-line
+  // forms; 0 while none was met.
+  bool note_ratings = false;
+  std::int64_t first_unwritten_rating = 0;
 };
 
 // A scan of the card's lines 1 to its line count as read (possibly fractional or huge;

@@ -212,6 +212,32 @@ TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
   EXPECT_EQ(rating_lines, (std::vector<std::int64_t>{3, 6}));
 }
 
+// Asked to, the scan notes the first rating line, matching or not, whose rating does not
+// read as it is written; a fraction without its blank reads as written.
+TEST(MatchScanTest, NotesTheFirstRatingThatDoesNotReadAsWritten) {
+  const struct {
+    Rows lines;
+    std::int64_t noted;
+  } cases[] = {
+      {{"2", "Rating: ***1/2", "Rating: -*", "Rating: DUD"}, 0},
+      {{"3", "Rating: *", "Rating: **1/3", "Rating: ", "Rating: 2 stars"}, 3},
+      {{"1", "Rating: **", "Rating: dud", "1", "a", "Rating: x"}, 3},
+      // Outside every block a rating is never read.
+      {{"Rating: **1/3", "1", "x", "Rating: * 1/2"}, 0},
+  };
+  SearchCriteria none;  // matches nothing: the ratings are looked at all the same
+  for (const auto& c : cases) {
+    const Card card = CardOfLines(c.lines, static_cast<float>(c.lines.size()));
+    MatchScan scan = StartMatchScan(card);
+    scan.note_ratings = true;
+    EXPECT_FALSE(NextMatch(scan, card, none));
+    EXPECT_EQ(scan.first_unwritten_rating, c.noted) << c.lines[1];
+    MatchScan unasked = StartMatchScan(card);
+    EXPECT_FALSE(NextMatch(unasked, card, none));
+    EXPECT_EQ(unasked.first_unwritten_rating, 0);
+  }
+}
+
 // An entry holds what any printer shows of it, as views into the card.
 TEST(MatchScanTest, TheEntryHoldsTheCardTheBodyAndTheRating) {
   const Rows lines = {"x", "2", "a", "Rating:  ** 1/2", "Rating: *", "y"};

@@ -20,3 +20,11 @@ void AppendEntryText(std::string& out, const MatchEntry& entry) {
     if (IsListedLine(line)) AppendLine(out, line);
   }
 }
+
+std::size_t EntryTextSizeBound(const MatchEntry& entry) {
+  std::size_t bound = 1 + Utf8SizeBound(entry.title) + 1 + Underline(entry.title).size() + 1;
+  for (const std::string_view line : entry.body) {
+    if (IsListedLine(line)) bound += Utf8SizeBound(line) + 1;
+  }
+  return bound;
+}

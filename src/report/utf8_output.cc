@@ -39,3 +39,27 @@ void AppendCp437AsUtf8(std::string& out, std::string_view text) {
     i = run + 1;
   }
 }
+
+std::size_t Utf8SizeBound(std::string_view text) {
+  // Two bytes more for each byte that is not its own glyph. Most words are printable
+  // ASCII throughout, passed over by the test AppendCp437AsUtf8 makes of them; the bytes
+  // after the last whole word are tested as the word that ends the text.
+  const auto others_in = [&text](std::size_t from, std::size_t to) {
+    std::size_t others = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      others += IsOwnGlyph(static_cast<unsigned char>(text[k])) ? 0 : 1;
+    }
+    return others;
+  };
+  if (text.size() < 8) return text.size() + 2 * others_in(0, text.size());
+  std::size_t others = 0;
+  std::uint64_t word;
+  std::size_t i = 0;
+  for (; text.size() - i >= 8; i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (!AllOwnGlyphs(word)) others += others_in(i, i + 8);
+  }
+  std::memcpy(&word, text.data() + text.size() - 8, 8);
+  if (!AllOwnGlyphs(word)) others += others_in(i, text.size());
+  return text.size() + 2 * others;
+}

@@ -2,6 +2,7 @@
 // of a card file can reach the output as a control.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,7 @@ inline bool IsOwnGlyph(unsigned char byte) {
 
 // Appends the text as the UTF-8 of its glyphs.
 void AppendCp437AsUtf8(std::string& out, std::string_view text);
+
+// At least the number of bytes AppendCp437AsUtf8 appends for the text, and exactly that
+// for printable ASCII: a glyph takes at most three bytes.
+std::size_t Utf8SizeBound(std::string_view text);

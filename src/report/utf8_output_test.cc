@@ -30,4 +30,23 @@ TEST(Utf8OutputTest, CodePage437BecomesGlyphsAndControlsNeverPassThrough) {
   }
 }
 
+// The bound is never below the UTF-8 written, and is it for printable ASCII; every byte
+// is tried at each place of a word and after it.
+TEST(Utf8OutputTest, BoundsTheBytesWritten) {
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t place = 0; place < 11; ++place) {
+      std::string text(11, 'a');
+      text[place] = static_cast<char>(code);
+      std::string out;
+      AppendCp437AsUtf8(out, text);
+      const std::size_t bound = Utf8SizeBound(text);
+      EXPECT_GE(bound, out.size()) << code << " at " << place;
+      EXPECT_LE(bound, out.size() + 2) << code << " at " << place;
+      if (code >= 0x20 && code < 0x7F) {
+        EXPECT_EQ(bound, out.size()) << code;
+      }
+    }
+  }
+}
+
 }  // namespace

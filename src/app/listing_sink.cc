@@ -1,0 +1,56 @@
+#include "app/listing_sink.h"
+
+#include "app/sorted_listing.h"
+#include "report/text_printer.h"
+
+void PrintEntryText(std::string& out, const MatchEntry& entry, const EntryPlace& /*place*/) {
+  AppendEntryText(out, entry);
+}
+
+std::size_t EntryTextBound(const MatchEntry& entry, const EntryPlace& /*place*/) {
+  return EntryTextSizeBound(entry);
+}
+
+bool TakeEntry(ListingSink& sink, const MatchEntry& entry, const EntryPlace& place,
+               std::string& out) {
+  if (sink.filter != nullptr && !EntryPasses(*sink.filter, entry)) return false;
+  switch (sink.output) {
+    case ListingOutput::kEntries:
+      if (sink.sorted != nullptr) {
+        TakeSortedEntry(*sink.sorted, entry, place, out);
+      } else {
+        sink.print(out, entry, place);
+      }
+      break;
+    case ListingOutput::kCount:
+      break;
+    case ListingOutput::kSummary:
+      AddToTally(sink.tally, entry.stars);
+      break;
+  }
+  return true;
+}
+
+std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
+                                         const SearchCriteria& criteria, std::int64_t matches,
+                                         OutputStream& stream) {
+  switch (sink.output) {
+    case ListingOutput::kEntries:
+      if (sink.sorted != nullptr) {
+        return FinishSortedListing(*sink.sorted, sink, database, criteria, stream);
+      }
+      break;
+    case ListingOutput::kCount:
+      stream.pending += std::to_string(matches);
+      stream.pending += '\n';
+      break;
+    case ListingOutput::kSummary:
+      if (sink.json) {
+        AppendSummaryJson(stream.pending, sink.tally);
+      } else {
+        AppendSummaryChart(stream.pending, sink.tally, sink.chart_width);
+      }
+      break;
+  }
+  return std::nullopt;
+}
