@@ -15,7 +15,7 @@ PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& cr
   CardDatabase& database = std::get<CardDatabase>(opened);
   Card card;
   for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
-    if (auto failure = LoadNextCard(database, card)) {
+    if (auto failure = LoadNextCard(database, card, CardForm::kRaw)) {
       outcome.failure = std::move(failure);
       break;
     }
