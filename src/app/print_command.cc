@@ -27,7 +27,7 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
   Card card;
   while (HasNextCard(database)) {
     const std::int64_t card_line = NextCardLine(database);
-    if (auto failure = LoadNextCard(database, card)) {
+    if (auto failure = LoadNextCard(database, card, CardForm::kRaw)) {
       if (sink.warnings != nullptr) NoteReadFailure(*sink.warnings, database, *failure);
       outcome.failure = std::move(failure);
       break;

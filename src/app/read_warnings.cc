@@ -91,8 +91,9 @@ void NoteCard(ReadWarnings& warnings, const CardDatabase& database, const Card& 
   }
   if (const std::int64_t j = scan.first_unwritten_rating; j > 0) {
     earliest.Offer(card_line + j, texts.name, [&] {
+      // A card the scan walked in the raw form has its views made here.
       const std::string_view rating =
-          card.lines[static_cast<std::size_t>(j - 1)].substr(kRatingPrefix.size());
+          CardLineViews(card)[static_cast<std::size_t>(j - 1)].substr(kRatingPrefix.size());
       const StarRating stars = ParseRating(rating);
       char number[32];
       const auto written = std::to_chars(number, number + sizeof number, stars);

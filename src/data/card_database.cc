@@ -1,7 +1,9 @@
 #include "data/card_database.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -68,6 +70,11 @@ std::optional<CardFailure> ReadCardCount(CardDatabase& database, ReadProgress pr
   return std::nullopt;
 }
 
+// Lets the plain lines found in a file go, when it has been read on or moved otherwise.
+void Forget(PlainLines& plain) {
+  plain.block_offset = -1;
+}
+
 // Counts the titles of "card.ovv" now, so that a short title file fails before the first
 // card, and goes back to its start: they are read again with their cards. The count is
 // never used to size anything: a huge count over a short file fails with
@@ -77,50 +84,44 @@ std::optional<CardFailure> CountTitles(CardDatabase& database, ReadProgress prog
   if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
   database.titles = std::move(std::get<CardFile>(opened));
   CardFile& file = database.titles;
-  // Plain titles are counted a block at a time, at most this many at once.
-  constexpr std::int64_t kTitlesAtOnce = 4096;
+  // Plain titles are counted a block at a time, by their line ends.
+  PlainLines& plain = database.titles_plain;
   const std::int64_t last_title = FloorToWhole(static_cast<double>(database.card_count));
   Text title;
   for (std::int64_t i = 1; i <= last_title;) {
     std::size_t taken = 0;
     auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
-      taken = PassBlockLines(file,
-                             static_cast<std::size_t>(std::min(last_title - i + 1, kTitlesAtOnce)));
-      if (taken > 0) return std::nullopt;
+      if (AtPlainLine(file, plain) || FindPlainLines(file, plain)) {
+        std::size_t after = 0;
+        taken = CountPlainLines(plain, file.position,
+                                static_cast<std::size_t>(std::min<std::int64_t>(
+                                    last_title - i + 1, std::numeric_limits<std::int32_t>::max())),
+                                after);
+        PassPlainLines(file, after, taken);
+        return std::nullopt;
+      }
       taken = 1;
       return ReadTextLine(file, title);
     });
     if (failure) return Expecting(std::move(failure), "the title of " + CardPlace(i));
     i += static_cast<std::int64_t>(taken);
   }
+  Forget(plain);
   return RewindCardFile(file);
 }
 
-void Forget(LinesAhead& ahead) {
-  ahead.count = 0;
-  ahead.next = 0;
-}
-
-// Whether a line is looked at ahead in `file`, viewing the plain lines of the block read
-// last from the read position on when none is left.
-bool HasLineAhead(CardFile& file, LinesAhead& ahead) {
-  if (ahead.next < ahead.count) return true;
-  ahead.next = 0;
-  ahead.count = ViewBlockLines(file, ahead.lines);
-  return ahead.count != 0;
-}
-
-// Reads one title: from the lines ahead when it stands plain in the block read last,
-// otherwise by the careful rules.
+// Reads one title: from the plain lines when it is one, otherwise by the careful rules.
 std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
-  LinesAhead& ahead = database.titles_ahead;
-  if (HasLineAhead(database.titles, ahead)) {
-    const std::string_view line = ahead.lines[ahead.next++];
-    title.assign(line);
-    PassViewedLines(database.titles, line, 1);
+  CardFile& file = database.titles;
+  PlainLines& plain = database.titles_plain;
+  if (AtPlainLine(file, plain) || FindPlainLines(file, plain)) {
+    const std::size_t end = PlainLineEnd(plain.line_ends.data(), file.position);
+    title.assign(reinterpret_cast<const char*>(file.buffer.get() + file.position),
+                 end - file.position);
+    PassPlainLines(file, end + 2, 1);
     return std::nullopt;
   }
-  return ReadTextLine(database.titles, title);
+  return ReadTextLine(file, title);
 }
 
 // The value of a count line that ReadNumberField reads as the whole line, digits alone
@@ -138,22 +139,54 @@ bool ReadPlainCount(std::string_view line, std::size_t& value) {
   return true;
 }
 
-// Takes card c's count and lines from the lines ahead, when the count is a plain one and
+// Views of the `count` plain lines from the line start `at` on, their line ends marked in
+// `line_ends`, over the first elements of `lines`, which holds exactly those afterwards.
+void ViewPlainLines(const unsigned char* origin, const std::uint64_t* line_ends, std::size_t at,
+                    std::size_t count, std::vector<std::string_view>& lines) {
+  lines.resize(count);
+  std::string_view* const out = lines.data();
+  std::size_t word = at / 64;
+  std::uint64_t bits = line_ends[word] & (~std::uint64_t{0} << (at % 64));
+  for (std::size_t k = 0; k < count; ++k) {
+    while (bits == 0) bits = line_ends[++word];
+    const std::size_t end = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    out[k] = std::string_view(reinterpret_cast<const char*>(origin + at), end - at);
+    at = end + 2;
+  }
+}
+
+// Takes card c's count and lines from the plain lines, when the count is a plain one and
 // all its lines are there: the card as LoadNextCard's reading rules make it, with every
-// line a view into the block. Otherwise nothing is taken.
-bool TakeCardAhead(CardDatabase& database, Card& card) {
-  LinesAhead& ahead = database.texts_ahead;
-  if (!HasLineAhead(database.texts, ahead)) return false;
+// line a view into the block, or its bytes in the raw form. Otherwise nothing is taken.
+bool TakePlainCard(CardDatabase& database, Card& card, CardForm form) {
+  CardFile& file = database.texts;
+  PlainLines& plain = database.texts_plain;
+  if (!AtPlainLine(file, plain) && !FindPlainLines(file, plain)) return false;
+  const unsigned char* const buffer = file.buffer.get();
+  const std::uint64_t* const line_ends = plain.line_ends.data();
+  const std::size_t count_end = PlainLineEnd(line_ends, file.position);
   std::size_t wanted = 0;
-  if (!ReadPlainCount(ahead.lines[ahead.next], wanted)) return false;
-  const auto line_count = static_cast<float>(wanted);
-  const std::size_t first = ahead.next + 1;
-  if (ahead.count - first < wanted) return false;
-  card.line_count = line_count;
-  const auto from = ahead.lines.begin() + static_cast<std::ptrdiff_t>(first);
-  card.lines.assign(from, from + static_cast<std::ptrdiff_t>(wanted));
-  ahead.next = first + wanted;
-  PassViewedLines(database.texts, ahead.lines[ahead.next - 1], wanted + 1);
+  if (!ReadPlainCount(std::string_view(reinterpret_cast<const char*>(buffer + file.position),
+                                       count_end - file.position),
+                      wanted)) {
+    return false;
+  }
+  const std::size_t first = count_end + 2;
+  std::size_t end = first;
+  if (wanted > 0) {
+    const std::size_t last_end =
+        first < plain.end ? NthPlainLineEnd(plain, first, wanted) : std::string_view::npos;
+    if (last_end == std::string_view::npos) return false;
+    end = last_end + 2;
+  }
+  card.line_count = static_cast<float>(wanted);
+  if (form == CardForm::kRaw) {
+    card.raw = RawCardLines{true, wanted, buffer, line_ends, first, end};
+  } else {
+    ViewPlainLines(buffer, line_ends, first, wanted, card.lines);
+  }
+  PassPlainLines(file, end, wanted + 1);
   return true;
 }
 
@@ -179,7 +212,7 @@ std::optional<CardFailure> MoveToNextFileIfDue(CardDatabase& database, std::int6
   database.last_card_of_file += kCardsPerFile;
   const ReadProgress progress = database.texts.progress;
   // Closed before the next one is opened: one card-text file open at a time.
-  Forget(database.texts_ahead);
+  Forget(database.texts_plain);
   database.texts = CardFile();
   auto texts = OpenCardFile(database.directory, CardTextFileName(database.file_number), progress);
   if (auto* failure = std::get_if<CardFailure>(&texts)) return std::move(*failure);
@@ -194,6 +227,7 @@ void StartCard(Card& card, std::int64_t c) {
   card.text.clear();
   card.copied.clear();
   card.line_count = 0;
+  card.raw = RawCardLines{};
 }
 
 // Reads card c's line count, which must not round to -1 or less.
@@ -302,7 +336,7 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
   return database;
 }
 
-std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
+std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card, CardForm form) {
   const std::int64_t c = database.cards_read + 1;
   if (auto failure = MoveToNextFileIfDue(database, c)) return failure;
   database.cards_read = c;
@@ -313,16 +347,16 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
     }
   }
   CardFile& file = database.texts;
-  bool taken_ahead = false;
+  bool taken_plain = false;
   if (auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
-        taken_ahead = TakeCardAhead(database, card);
+        taken_plain = TakePlainCard(database, card, form);
         return std::nullopt;
       })) {
     return failure;
   }
-  if (taken_ahead) return std::nullopt;
+  if (taken_plain) return std::nullopt;
   // Anything but a plain card in the block read last is read line by line.
-  Forget(database.texts_ahead);
+  Forget(database.texts_plain);
   if (auto failure = Guarded(file, [&] { return ReadLineCount(file, c, card.line_count); })) {
     return failure;
   }
@@ -333,6 +367,14 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card) {
   }
   PointCopiedLines(card);
   return std::nullopt;
+}
+
+const std::vector<std::string_view>& CardLineViews(const Card& card) {
+  const RawCardLines& raw = card.raw;
+  if (raw.held && card.lines.size() < raw.count) {
+    ViewPlainLines(raw.origin, raw.line_ends, raw.first, raw.count, card.lines);
+  }
+  return card.lines;
 }
 
 bool HasNextCard(const CardDatabase& database) {
@@ -348,8 +390,8 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   // Both files are opened again by name, so that one that has gone or been replaced since
   // is noticed rather than read on through the old descriptor.
   const ReadProgress progress = database.texts.progress;
-  Forget(database.titles_ahead);
-  Forget(database.texts_ahead);
+  Forget(database.titles_plain);
+  Forget(database.texts_plain);
   for (auto [file, name, at] :
        {std::tuple{&database.titles, std::string("card.ovv"), &spot.titles},
         std::tuple{&database.texts, CardTextFileName(spot.file_number), &spot.texts}}) {
@@ -381,7 +423,7 @@ std::variant<CardDatabase, CardFailure> OpenCardCount(std::string directory, boo
 
 std::optional<CardFailure> SkipToCardTextFile(CardDatabase& database, std::int64_t file_number) {
   const std::int64_t first_card = kCardsPerFile * (file_number - 1) + 1;
-  Forget(database.texts_ahead);
+  Forget(database.texts_plain);
   database.texts = CardFile();
   // Files passed over keep no identity: no reader that goes on comes back to them.
   const auto passed = static_cast<std::size_t>(std::max<std::int64_t>(0, file_number - 1));

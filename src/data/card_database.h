@@ -16,15 +16,6 @@
 
 constexpr int kCardsPerFile = 30;
 
-// Lines of a file looked at ahead of the read position (ViewBlockLines): lines[next] is
-// the line at the read position, when next < count. Emptied whenever the file is read
-// on or moved otherwise.
-struct LinesAhead {
-  std::vector<std::string_view> lines;  // the first `count` hold the lines
-  std::size_t count = 0;
-  std::size_t next = 0;
-};
-
 // The reader of one collection: the card count, the title file and the card-text file
 // open at the next card. Owned by whoever reads the cards, and read strictly in order.
 struct CardDatabase {
@@ -38,11 +29,25 @@ struct CardDatabase {
   // What each card-text file was when it was first opened, by file number from 1: one
   // read again after a seek must be the same file, unchanged.
   std::vector<FileIdentity> text_identities;
-  // The titles and the card lines that stand plain in the blocks read last, looked at
-  // once for many cards rather than once for each.
-  LinesAhead titles_ahead;
-  LinesAhead texts_ahead;
+  // The titles and the card lines that stand plain in the blocks read last, found once
+  // for many cards rather than once for each.
+  PlainLines titles_plain;
+  PlainLines texts_plain;
   bool reads_titles = true;  // false: "card.ovv" is not read, and every title is empty
+};
+
+// The lines of a card as they stand plain in the block read from its card-text file: the
+// `count` lines from byte `first` to byte `end` counted from `origin`, each followed by
+// CR LF and holding no NUL, LF, CR or Ctrl-Z; bit b of word w of `line_ends` is set when
+// byte 64 * w + b from `origin` is the CR of one of them (PlainLines::line_ends). Valid
+// as long as views into the block are.
+struct RawCardLines {
+  bool held = false;  // whether the card is in this form
+  std::size_t count = 0;
+  const unsigned char* origin = nullptr;
+  const std::uint64_t* line_ends = nullptr;
+  std::size_t first = 0;
+  std::size_t end = 0;
 };
 
 // One card as loaded: its title, its line count as read, and its lines as views. Most
@@ -50,14 +55,26 @@ struct CardDatabase {
 // rules, and the lines before it when the block is read on, are copied into the card's
 // own text. The storage is reused from card to card; the views stay valid until the
 // next card is loaded.
+//
+// A card loaded in CardForm::kRaw whose lines all stand plain in the block is handed out
+// as those bytes (`raw`): its views are made only when CardLineViews asks for them (the
+// match scan does at the card's first match), and `lines` is empty until then.
 struct Card {
   std::int64_t number = 0;
   Text title;
   float line_count = 0;
-  std::vector<std::string_view> lines;  // line j of the card is lines[j - 1]
-  Text text;                            // lines copied out of the file, one after another
-  std::vector<bool> copied;             // which lines stand in `text` (empty when none does)
+  // Line j of the card is lines[j - 1]. Mutable so that the views of a raw card, which
+  // stand for bytes it holds already, can be made where the card is only read.
+  mutable std::vector<std::string_view> lines;
+  Text text;                 // lines copied out of the file, one after another
+  std::vector<bool> copied;  // which lines stand in `text` (empty when none does)
+  RawCardLines raw;
 };
+
+// How LoadNextCard hands out a card's lines: every card with its views made (kViews), or
+// a card whose lines stand plain in the block as its bytes, its views made on demand
+// (kRaw), for readers that look at most cards' lines once, in order.
+enum class CardForm { kViews, kRaw };
 
 // Where the reader stands between two cards, to come back to.
 struct CardDatabaseSpot {
@@ -80,7 +97,13 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
 // A line count that rounds to -1 or less fails with "Subscript out of range"; lines that
 // would take more than 16 MiB of memory, or memory that runs out while the card is read,
 // with "Out of memory".
-std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card);
+std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card,
+                                        CardForm form = CardForm::kViews);
+
+// The card's lines as views: `card.lines`, made first from the raw form when the card
+// was loaded in it. They stay valid until the next card is loaded; memory that runs out
+// making them throws std::bad_alloc.
+const std::vector<std::string_view>& CardLineViews(const Card& card);
 
 // Whether the collection has a card after those read.
 bool HasNextCard(const CardDatabase& database);

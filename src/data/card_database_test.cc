@@ -35,27 +35,44 @@ std::string Titles(int count) {
   return text;
 }
 
+std::string Joined(const std::vector<std::string_view>& lines) {
+  std::string joined;
+  for (std::string_view line : lines) joined += (joined.empty() ? "" : "|") + std::string(line);
+  return joined;
+}
+
 // Reads the whole database as the main sequence does: every card as its title, ":" and
 // its lines joined by "|", and "fatal: <message>" in place of the rest when a read fails.
+// Beside it the same database is read with every card in the raw form, which must give
+// the same cards and fail at the same card.
 std::vector<std::string> ReadAll(const std::string& directory) {
   std::vector<std::string> cards;
   titles.clear();
   auto opened = OpenCardDatabase(directory);
+  auto raw_opened = OpenCardDatabase(directory);
+  EXPECT_EQ(raw_opened.index(), opened.index());
   if (const auto* failure = std::get_if<CardFailure>(&opened)) {
     return {"fatal: " + std::string(failure->message)};
   }
   CardDatabase& database = std::get<CardDatabase>(opened);
+  CardDatabase& raw_database = std::get<CardDatabase>(raw_opened);
   Card card;
+  Card raw;
   for (std::int64_t c = 1; static_cast<double>(c) <= database.card_count; ++c) {
-    if (const auto failure = LoadNextCard(database, card)) {
+    const auto failure = LoadNextCard(database, card);
+    const auto raw_failure = LoadNextCard(raw_database, raw, CardForm::kRaw);
+    EXPECT_EQ(raw_failure.has_value(), failure.has_value()) << "card " << c;
+    if (failure) {
       cards.push_back("fatal: " + std::string(failure->message));
       break;
     }
-    std::string joined;
-    for (std::string_view line : card.lines) {
-      joined += (joined.empty() ? "" : "|") + std::string(line);
+    if (!raw_failure) {
+      EXPECT_EQ(raw.number, card.number);
+      EXPECT_EQ(raw.title, card.title);
+      EXPECT_EQ(raw.line_count, card.line_count);
+      EXPECT_EQ(Joined(CardLineViews(raw)), Joined(card.lines)) << "card " << c;
     }
-    cards.push_back(joined);
+    cards.push_back(Joined(card.lines));
     titles.push_back(card.title);
   }
   return cards;
@@ -122,6 +139,25 @@ TEST_F(CardDatabaseTest, ThirtyCardsAFile) {
     EXPECT_EQ(titles.back(), "Title " + std::to_string(c.count));
     std::filesystem::remove_all(Path(CardTextFileName(c.files + 1)));
   }
+}
+
+// A card whose lines all end in CR LF and hold no byte that needs the careful rules is
+// handed out raw, its bytes as they stand in the block; any other card as views.
+TEST_F(CardDatabaseTest, OnlyACardOfPlainLinesIsHandedOutRaw) {
+  WriteFile("card.inf", "4\r\n");
+  WriteFile("card.ovv", Titles(4));
+  constexpr char kText[] = "2\r\na\r\nb\r\n1\r\nx\ny\r\n1\r\nnul \0\r\n1\r\nplain\r\n";
+  WriteFile("cardra.001", std::string(kText, sizeof kText - 1));
+  auto opened = OpenCardDatabase(Directory());
+  ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+  CardDatabase& database = std::get<CardDatabase>(opened);
+  Card card;
+  std::vector<bool> held;
+  for (int c = 1; c <= 4; ++c) {
+    ASSERT_FALSE(LoadNextCard(database, card, CardForm::kRaw).has_value());
+    held.push_back(card.raw.held);
+  }
+  EXPECT_EQ(held, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST_F(CardDatabaseTest, ReadsCardsLineByLine) {

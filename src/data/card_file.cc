@@ -9,11 +9,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define STARSIFT_WIDE_CHUNKS 1
+#endif
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -28,6 +33,10 @@ constexpr int kEndOfFile = -1;
 constexpr unsigned char kCtrlZ = 26;
 constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
+
+// Zeros after the bytes read, so that the block's last 64 bytes can be looked at in one
+// piece and a line's first 8 bytes read at once, whatever the line's length.
+constexpr std::size_t kBufferPadding = 64;
 
 constexpr FailureSite kOpenNotFound{0x0001, 0x0010};
 constexpr FailureSite kOpenAccess{0x0001, 0x0011};
@@ -96,7 +105,7 @@ bool Refill(CardFile& file) {
     file.buffer.reset();
     file.capacity = 0;
     // Memory that runs out here ends the file as a failed read does.
-    file.buffer.reset(new (std::nothrow) unsigned char[wanted]);
+    file.buffer.reset(new (std::nothrow) unsigned char[wanted + kBufferPadding]);
     if (!file.buffer) {
       EndWithError(file, ENOMEM);
       return false;
@@ -115,6 +124,7 @@ bool Refill(CardFile& file) {
   }
   file.position = 0;
   file.length = static_cast<std::size_t>(count);
+  std::memset(file.buffer.get() + file.length, 0, kBufferPadding);
   return true;
 }
 
@@ -770,6 +780,349 @@ std::size_t PassBlockLines(CardFile& file, std::size_t wanted) {
                      [&](const unsigned char*, std::size_t) { return ++taken < wanted; });
   PassLines(file, line_start, taken);
   return taken;
+}
+
+namespace {
+
+// The bits of the 64 bytes at `at` that FindPlainLines looks at: the bytes below 27
+// (returned), the CRs and the LFs.
+struct NarrowChunk {
+  std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr, std::uint64_t& lf) const {
+#if defined(__SSE2__)
+    const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
+    std::uint64_t low = 0;
+    cr = lf = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+      const __m128i is_low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
+      low |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_low))} << (16 * k);
+      cr |= EqualBits(bytes, kCr, k);
+      lf |= EqualBits(bytes, kLf, k);
+    }
+    return low;
+#else
+    std::uint64_t low = 0;
+    cr = lf = 0;
+    for (int i = 0; i < 64; ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (at[i] <= kCtrlZ) low |= bit;
+      if (at[i] == kCr) cr |= bit;
+      if (at[i] == kLf) lf |= bit;
+    }
+    return low;
+#endif
+  }
+};
+
+#if defined(STARSIFT_WIDE_CHUNKS)
+// The 64 bits of two byte masks of 32.
+[[gnu::target("avx2")]] inline std::uint64_t WideBits(__m256i first, __m256i second) {
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(first))} |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(second))} << 32;
+}
+
+// NarrowChunk thirty-two bytes at a time, on processors that have AVX2.
+struct WideChunk {
+  [[gnu::target("avx2")]] std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr,
+                                                   std::uint64_t& lf) const {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    const __m256i highest_special = _mm256_set1_epi8(kCtrlZ);
+    const __m256i carriage_return = _mm256_set1_epi8(kCr);
+    const __m256i line_feed = _mm256_set1_epi8(kLf);
+    cr = WideBits(_mm256_cmpeq_epi8(first, carriage_return),
+                  _mm256_cmpeq_epi8(second, carriage_return));
+    lf = WideBits(_mm256_cmpeq_epi8(first, line_feed), _mm256_cmpeq_epi8(second, line_feed));
+    // A byte is below 27 when the lesser of it and 26 is itself.
+    return WideBits(_mm256_cmpeq_epi8(_mm256_min_epu8(first, highest_special), first),
+                    _mm256_cmpeq_epi8(_mm256_min_epu8(second, highest_special), second));
+  }
+};
+
+// NarrowChunk in one step, on processors that have AVX-512 for bytes.
+struct WidestChunk {
+  [[gnu::target("avx512bw")]] std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr,
+                                                       std::uint64_t& lf) const {
+    const __m512i bytes = _mm512_loadu_si512(at);
+    cr = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kCr));
+    lf = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kLf));
+    return _mm512_cmple_epu8_mask(bytes, _mm512_set1_epi8(kCtrlZ));
+  }
+};
+
+// How wide the processor looks at bytes: 0, 1 with AVX2, 2 with AVX-512 for bytes.
+int ChunkWidth() {
+  static const int width = __builtin_cpu_supports("avx512bw") ? 2
+                           : __builtin_cpu_supports("avx2")   ? 1
+                                                              : 0;
+  return width;
+}
+#endif
+
+// Where the line whose CR stands at `cr` begins, by the CRs marked before it from the
+// line start `start` on.
+std::size_t StartOfLineEndingAt(const std::uint64_t* words, std::size_t start, std::size_t cr) {
+  std::size_t word = cr / 64;
+  std::uint64_t bits = words[word] & BitsBelow(cr % 64);
+  while (bits == 0) {
+    if (word == start / 64) return start;
+    bits = words[--word];
+  }
+  return word * 64 + 65 - static_cast<std::size_t>(std::countl_zero(bits));
+}
+
+// Where MarkPlainLines stands between two chunks.
+struct MarkState {
+  std::size_t line_start;  // where the line being looked at begins
+  // Whether the chunk before ended with a CR, whose LF must be this chunk's first byte.
+  std::uint64_t carry;
+  // Whether the line at `line_start` began before the chunk before: only such a line can
+  // be too long.
+  bool maybe_long;
+};
+
+// MarkPlainLines for a chunk whose bytes below 27 are not CR LF pairs alone (its `low` and
+// `lf` bits from `start` to the block's end): each such byte is looked at in turn, and a
+// tab or another control byte is text. Returns whether the plain lines go on after the
+// chunk; if not, `line_start` is where the first line that is not plain begins.
+[[gnu::noinline]] bool MarkChunkByBytes(const unsigned char* buffer, std::size_t base,
+                                        std::size_t start, std::size_t length, std::uint64_t low,
+                                        std::uint64_t lf, std::uint64_t* words, MarkState& state) {
+  std::size_t& line_start = state.line_start;
+  std::uint64_t& carry = state.carry;
+  std::uint64_t& word = words[base / 64];
+  word = 0;
+  if (carry != 0) {
+    if ((lf & 1) == 0) {
+      // The CR that ended the chunk before has no LF after it.
+      words[base / 64 - 1] &= ~(std::uint64_t{1} << 63);
+      line_start = StartOfLineEndingAt(words, start, base - 1);
+      return false;
+    }
+    low &= ~std::uint64_t{1};
+    carry = 0;
+  }
+  std::uint64_t ends = 0;
+  while (low != 0) {
+    const int k = std::countr_zero(low);
+    const std::size_t at = base + static_cast<std::size_t>(k);
+    if (kPlainTextByte[buffer[at]]) {
+      low &= low - 1;
+      continue;
+    }
+    // A line ends only at a CR LF, and holds at most kMaxTextLength bytes.
+    if (buffer[at] != kCr || at + 1 >= length || buffer[at + 1] != kLf ||
+        at - line_start > kMaxTextLength) {
+      word = ends;
+      return false;
+    }
+    ends |= std::uint64_t{1} << k;
+    if (k == 63) carry = 1;
+    line_start = at + 2;
+    low &= ~(std::uint64_t{3} << k);
+  }
+  word = ends;
+  state.maybe_long = ends == 0;
+  return true;
+}
+
+// The plain lines from the line start `start` of the block's `length` bytes on, as
+// ScanPlainLines finds them, with the CR of each marked in `words`; returns where the
+// line after the last of them begins. The bytes are looked at 64 at a time from the
+// 64-byte boundary at or before `start` (the block is followed by zeros, so the last 64
+// can be too), and nearly always their only bytes below 27 are CR LF pairs.
+template <typename Chunk>
+[[gnu::always_inline]] inline std::size_t MarkPlainLines(const unsigned char* buffer,
+                                                         std::size_t start, std::size_t length,
+                                                         std::uint64_t* words, Chunk chunk) {
+  // MarkState's, in locals that stay in registers.
+  std::size_t line_start = start;
+  std::uint64_t carry = 0;
+  bool maybe_long = false;
+  for (std::size_t base = start / 64 * 64; base < length; base += 64) {
+    std::uint64_t cr;
+    std::uint64_t lf;
+    std::uint64_t low = chunk(buffer + base, cr, lf);
+    if (base < start || length - base < 64) [[unlikely]] {
+      // Only the bytes from `start` to the end of the block.
+      std::uint64_t here = ~std::uint64_t{0};
+      if (base < start) here <<= start - base;
+      if (length - base < 64) here &= BitsBelow(length - base);
+      low &= here;
+      cr &= here;
+      lf &= here;
+    }
+    if (low != (cr | lf) || lf != ((cr << 1) | carry)) [[unlikely]] {
+      MarkState state{line_start, carry, maybe_long};
+      const bool more = MarkChunkByBytes(buffer, base, start, length, low, lf, words, state);
+      line_start = state.line_start;
+      if (!more) return line_start;
+      carry = state.carry;
+      maybe_long = state.maybe_long;
+      continue;
+    }
+    // CR LF pairs alone: each CR ends a line.
+    words[base / 64] = cr;
+    if (cr == 0) {
+      carry = 0;
+      maybe_long = true;
+      continue;
+    }
+    if (maybe_long) [[unlikely]] {
+      if (base + static_cast<std::size_t>(std::countr_zero(cr)) - line_start > kMaxTextLength) {
+        words[base / 64] = 0;
+        return line_start;
+      }
+      maybe_long = false;
+    }
+    carry = cr >> 63;
+    line_start = base + 65 - static_cast<std::size_t>(std::countl_zero(cr));
+  }
+  if (carry != 0) {
+    // The block ends between a CR and its LF.
+    words[(length - 1) / 64] &= ~(std::uint64_t{1} << 63);
+    return StartOfLineEndingAt(words, start, length - 1);
+  }
+  return line_start;
+}
+
+[[gnu::noinline]] std::size_t MarkPlainLinesNarrow(const unsigned char* buffer, std::size_t start,
+                                                   std::size_t length, std::uint64_t* words) {
+  return MarkPlainLines(buffer, start, length, words, NarrowChunk{});
+}
+
+#if defined(STARSIFT_WIDE_CHUNKS)
+[[gnu::target("avx2"), gnu::noinline]] std::size_t MarkPlainLinesWide(const unsigned char* buffer,
+                                                                      std::size_t start,
+                                                                      std::size_t length,
+                                                                      std::uint64_t* words) {
+  return MarkPlainLines(buffer, start, length, words, WideChunk{});
+}
+
+[[gnu::target("avx512bw"), gnu::noinline]] std::size_t MarkPlainLinesWidest(
+    const unsigned char* buffer, std::size_t start, std::size_t length, std::uint64_t* words) {
+  return MarkPlainLines(buffer, start, length, words, WidestChunk{});
+}
+#endif
+
+// How many of the line ends marked in `words` from byte `at` on, up to `most`, stand in the
+// words up to `last_word`; `after` is set to the byte after the LF of the last of them.
+template <typename PopCount>
+[[gnu::always_inline]] inline std::size_t CountLineEndsFrom(const std::uint64_t* words,
+                                                            std::size_t last_word, std::size_t at,
+                                                            std::size_t most, std::size_t& after,
+                                                            PopCount popcount) {
+  std::size_t word = at / 64;
+  std::uint64_t bits = words[word] & (~std::uint64_t{0} << (at % 64));
+  std::size_t counted = 0;
+  std::size_t last_counted = word;  // the last word that held one of those counted
+  std::uint64_t last_bits = 0;
+  for (;;) {
+    const std::size_t here = popcount(bits);
+    if (counted + here >= most) break;
+    counted += here;
+    if (here != 0) {
+      last_counted = word;
+      last_bits = bits;
+    }
+    if (++word > last_word) {
+      if (counted != 0) {
+        after = last_counted * 64 + 65 - static_cast<std::size_t>(std::countl_zero(last_bits));
+      }
+      return counted;
+    }
+    bits = words[word];
+  }
+  for (; counted + 1 < most; ++counted) bits &= bits - 1;
+  after = word * 64 + static_cast<std::size_t>(std::countr_zero(bits)) + 2;
+  return most;
+}
+
+struct PortablePopCount {
+  std::size_t operator()(std::uint64_t bits) const {
+    return static_cast<std::size_t>(std::popcount(bits));
+  }
+};
+
+#if defined(STARSIFT_WIDE_CHUNKS)
+struct MachinePopCount {
+  [[gnu::target("popcnt")]] std::size_t operator()(std::uint64_t bits) const {
+    return static_cast<std::size_t>(__builtin_popcountll(bits));
+  }
+};
+
+[[gnu::target("popcnt")]] std::size_t CountLineEndsByMachine(const std::uint64_t* words,
+                                                             std::size_t last_word, std::size_t at,
+                                                             std::size_t most, std::size_t& after) {
+  return CountLineEndsFrom(words, last_word, at, most, after, MachinePopCount{});
+}
+
+bool HasPopCount() {
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+}
+#endif
+
+// CountLineEndsFrom with the processor's own count of bits, where it has one: every
+// card's end is found by it.
+std::size_t CountLineEnds(const PlainLines& plain, std::size_t at, std::size_t most,
+                          std::size_t& after) {
+  after = at;
+  if (most == 0 || at >= plain.end) return 0;
+  const std::uint64_t* const words = plain.line_ends.data();
+  const std::size_t last_word = (plain.end - 1) / 64;
+#if defined(STARSIFT_WIDE_CHUNKS)
+  if (HasPopCount()) return CountLineEndsByMachine(words, last_word, at, most, after);
+#endif
+  return CountLineEndsFrom(words, last_word, at, most, after, PortablePopCount{});
+}
+
+}  // namespace
+
+bool FindPlainLines(CardFile& file, PlainLines& plain) {
+  plain.block_offset = -1;
+  // A word for each 64 bytes of the largest block, and one for the chunk it ends in.
+  constexpr std::size_t kWords = kCardFileBlockSize / 64 + 2;
+  if (plain.line_ends.size() < kWords) plain.line_ends.resize(kWords);
+  if (file.position == file.length && !Refill(file)) return false;
+  const unsigned char* const buffer = file.buffer.get();
+  const std::size_t start = file.position;
+  const std::size_t length = file.length;
+  std::uint64_t* const words = plain.line_ends.data();
+#if defined(STARSIFT_WIDE_CHUNKS)
+  switch (ChunkWidth()) {
+    case 2:
+      plain.end = MarkPlainLinesWidest(buffer, start, length, words);
+      break;
+    case 1:
+      plain.end = MarkPlainLinesWide(buffer, start, length, words);
+      break;
+    default:
+      plain.end = MarkPlainLinesNarrow(buffer, start, length, words);
+  }
+#else
+  plain.end = MarkPlainLinesNarrow(buffer, start, length, words);
+#endif
+  plain.block_offset = file.block_offset;
+  plain.start = start;
+  return plain.end > start;
+}
+
+std::size_t NthPlainLineEnd(const PlainLines& plain, std::size_t at, std::size_t count) {
+  std::size_t after = 0;
+  if (CountLineEnds(plain, at, count, after) < count || count == 0) return std::string_view::npos;
+  return after - 2;
+}
+
+std::size_t CountPlainLines(const PlainLines& plain, std::size_t at, std::size_t most,
+                            std::size_t& after) {
+  return CountLineEnds(plain, at, most, after);
+}
+
+void PassPlainLines(CardFile& file, std::size_t to, std::size_t count) {
+  file.position = to;
+  if (count > 0) file.after_cr = false;
+  file.line_number += static_cast<std::int64_t>(count);
 }
 
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line) {

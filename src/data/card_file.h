@@ -127,6 +127,54 @@ void PassViewedLines(CardFile& file, std::string_view last, std::size_t count);
 // TakeBlockLines without the views: passes over the lines and returns how many.
 std::size_t PassBlockLines(CardFile& file, std::size_t wanted);
 
+// The plain lines of the block read last from a line start on, found in one pass over its
+// bytes: the lines TakeBlockLines would take from there, as many as there are, known by
+// the CR that ends each of them.
+struct PlainLines {
+  std::int64_t block_offset = -1;  // the file offset of the block they stand in
+  std::size_t start = 0;           // where in the block the first of them begins
+  std::size_t end = 0;             // where the line after the last of them begins
+  // Bit b of word w is set when the block's byte 64 * w + b is the CR that ends one of
+  // them; the words from start / 64 to (end - 1) / 64 hold no other bit.
+  std::vector<std::uint64_t> line_ends;
+};
+
+// Finds the plain lines from the read position on, first reading the next block when the
+// block is used up, as ViewBlockLines does; false when there is none. Memory that runs
+// out for the bits throws std::bad_alloc.
+bool FindPlainLines(CardFile& file, PlainLines& plain);
+
+// Whether the read position stands at the start of one of the plain lines found last
+// (in the block read last, if nothing else has moved the read position since).
+inline bool AtPlainLine(const CardFile& file, const PlainLines& plain) {
+  return plain.block_offset == file.block_offset && file.position >= plain.start &&
+         file.position < plain.end && file.position < file.length;
+}
+
+// Where the CR that ends the plain line beginning at `at` stands, by the bits of
+// PlainLines::line_ends.
+inline std::size_t PlainLineEnd(const std::uint64_t* line_ends, std::size_t at) {
+  std::size_t word = at / 64;
+  std::uint64_t bits = line_ends[word] >> (at % 64);
+  if (bits != 0) return at + static_cast<std::size_t>(__builtin_ctzll(bits));
+  do {
+    bits = line_ends[++word];
+  } while (bits == 0);
+  return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+}
+
+// Where the CR that ends the `count`th (from 1) of the plain lines from the line start
+// `at` on stands, or std::string_view::npos when fewer than `count` of them stand there.
+std::size_t NthPlainLineEnd(const PlainLines& plain, std::size_t at, std::size_t count);
+
+// How many of the plain lines from the line start `at` on, up to `most`, stand there;
+// `after` is set to where the line after the last of them begins.
+std::size_t CountPlainLines(const PlainLines& plain, std::size_t at, std::size_t most,
+                            std::size_t& after);
+
+// Moves the read position to `to`, past `count` plain lines from the read position on.
+void PassPlainLines(CardFile& file, std::size_t to, std::size_t count);
+
 // AppendTextLine into an emptied text.
 std::optional<CardFailure> ReadTextLine(CardFile& file, Text& line);
 

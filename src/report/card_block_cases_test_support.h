@@ -26,6 +26,45 @@ inline Card CardOfLines(const std::vector<std::string>& lines, float count, std:
   return card;
 }
 
+// A card in the raw form, as the reader hands out one whose lines stand plain in the
+// block read: a count line, then the lines, each ended by CR LF, their CRs marked, and
+// zeros after them. The lines must hold no NUL, LF, CR or Ctrl-Z (IsPlainLine). Moves
+// keep the card's bytes where they are.
+struct RawCardOfLines {
+  std::vector<unsigned char> bytes;
+  std::vector<std::uint64_t> line_ends;
+  Card card;
+};
+
+inline RawCardOfLines MakeRawCard(const std::vector<std::string>& lines, float count,
+                                  std::int64_t number = 1, std::string_view title = "") {
+  RawCardOfLines raw;
+  const std::string count_line = std::to_string(lines.size()) + "\r\n";
+  raw.bytes.assign(count_line.begin(), count_line.end());
+  std::vector<std::size_t> ends = {count_line.size() - 2};
+  for (const std::string& line : lines) {
+    raw.bytes.insert(raw.bytes.end(), line.begin(), line.end());
+    ends.push_back(raw.bytes.size());
+    raw.bytes.push_back('\r');
+    raw.bytes.push_back('\n');
+  }
+  const std::size_t end = raw.bytes.size();
+  raw.bytes.resize(end + 128, 0);
+  raw.line_ends.assign(raw.bytes.size() / 64 + 2, 0);
+  for (const std::size_t at : ends) raw.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
+  raw.card.number = number;
+  raw.card.title = title;
+  raw.card.line_count = count;
+  raw.card.raw = RawCardLines{
+      true, lines.size(), raw.bytes.data(), raw.line_ends.data(), count_line.size(), end};
+  return raw;
+}
+
+// Whether a line can stand in a card in the raw form.
+inline bool IsPlainLine(std::string_view line) {
+  return line.find_first_of(std::string_view("\0\n\r\x1a", 4)) == std::string_view::npos;
+}
+
 // A block as the walk should find it: CardBlock without the operators it does not need.
 struct ExpectedBlock {
   std::int64_t opener = 0;

@@ -1,14 +1,256 @@
 #include "report/match_scan.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "rating/star_rating.h"
 #include "rating/written_rating.h"
 
 MatchScan StartMatchScan(const Card& card) {
+  if (card.raw.held) {
+    const auto held = static_cast<std::int64_t>(card.raw.count);
+    return MatchScan{
+        BlockWalk{std::min(WholeCountUpTo(card.line_count), held), 1, 0, 0}, 1, 0, 1, false, 0};
+  }
   return MatchScan{StartBlockWalk(card.lines, card.line_count), 1, 0, 1, false, 0};
 }
 
+namespace {
+
+// The entry of the rating line j of the block `first` to `last` of the card's lines.
+MatchEntry EntryOf(const Card& card, CardLines lines, std::int64_t first, std::int64_t last,
+                   std::int64_t j, StarRating stars) {
+  return MatchEntry{card.number,
+                    card.title,
+                    first,
+                    last,
+                    lines.subspan(static_cast<std::size_t>(first - 1),
+                                  static_cast<std::size_t>(last - first + 1)),
+                    j,
+                    lines[static_cast<std::size_t>(j - 1)].substr(kRatingPrefix.size()),
+                    stars};
+}
+
+// The line ends of a card in the raw form, taken one after another.
+struct LineEnds {
+  const std::uint64_t* next_word;  // the word after the one `bits` come from
+  std::size_t base;                // the byte that bit 0 of `bits` stands for
+  std::uint64_t bits;              // the line ends of that word not taken yet
+
+  explicit LineEnds(const RawCardLines& raw)
+      : next_word(raw.line_ends + raw.first / 64 + 1),
+        base(raw.first / 64 * 64),
+        bits(next_word[-1] & (~std::uint64_t{0} << (raw.first % 64))) {}
+
+  // Where the CR of the next line stands.
+  std::size_t Next() {
+    // The next word is taken in without a branch when this one is used up: with a few
+    // lines to a word, a branch would be guessed wrong every few lines.
+    const std::uint64_t used_up = std::uint64_t{0} - static_cast<std::uint64_t>(bits == 0);
+    bits |= *next_word & used_up;
+    next_word -= static_cast<std::ptrdiff_t>(used_up);
+    base += used_up & 64;
+    while (bits == 0) [[unlikely]] {
+        bits = *next_word++;  // a word without a line end, in a long line
+        base += 64;
+      }
+    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    bits &= bits - 1;
+    return end;
+  }
+};
+
+// The first eight bytes of a line, read at once: every line of a card in the raw form is
+// followed by at least its CR LF, and its file's block by zeros.
+inline std::uint64_t FirstEight(const unsigned char* line) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, line, sizeof bytes);
+  return bytes;
+}
+
+// kRatingPrefix as FirstEight reads it.
+inline std::uint64_t RatingPrefixBytes() {
+  static_assert(kRatingPrefix.size() == sizeof(std::uint64_t));
+  std::uint64_t bytes;
+  std::memcpy(&bytes, kRatingPrefix.data(), sizeof bytes);
+  return bytes;
+}
+
+// Whether the line that begins at `start` begins with the rating prefix.
+inline bool IsRawRatingLine(const unsigned char* bytes, std::size_t start) {
+  // A line shorter than the prefix has its CR among the eight bytes compared.
+  return std::memcmp(bytes + start, kRatingPrefix.data(), kRatingPrefix.size()) == 0;
+}
+
+// Whether the line from `start` to its CR at `end` is a rating line whose rating meets
+// the criteria (its value then in `stars`).
+inline bool RatingLineMeets(const unsigned char* bytes, std::size_t start, std::size_t end,
+                            const SearchCriteria& criteria, StarRating least, StarRating& stars) {
+  if (!IsRawRatingLine(bytes, start)) return false;
+  const std::size_t rating_start = start + kRatingPrefix.size();
+  if (LargestRatingOfLength(end - rating_start) < least) return false;
+  stars = ParseRating(
+      std::string_view(reinterpret_cast<const char*>(bytes + rating_start), end - rating_start));
+  return RatingMeets(criteria, stars);
+}
+
+// Whether the rating of the rating line from `start` to its CR at `end` reads as written.
+inline bool RawRatingReadsAsWritten(const unsigned char* bytes, std::size_t start,
+                                    std::size_t end) {
+  const std::size_t rating = start + kRatingPrefix.size();
+  return ReadsAsWritten(
+      std::string_view(reinterpret_cast<const char*>(bytes + rating), end - rating));
+}
+
+// Whether any of the lines of a card in the raw form is a rating line that meets the
+// criteria, inside a block or not: a card without one has no match, whatever its blocks.
+// Only lines whose seventh byte is the colon of the prefix can be rating lines, and the
+// colons are found by memchr, many bytes at a time, so the other lines are not looked at.
+bool AnyRatingMeets(const RawCardLines& raw, const SearchCriteria& criteria, StarRating least) {
+  constexpr std::size_t kColon = 6;
+  static_assert(kRatingPrefix[kColon] == ':');
+  const unsigned char* const bytes = raw.origin;
+  const std::uint64_t prefix = RatingPrefixBytes();
+  const unsigned char* const end = bytes + raw.end;
+  for (const unsigned char* from = bytes + raw.first + kColon; from < end;) {
+    const auto* const colon = static_cast<const unsigned char*>(
+        std::memchr(from, ':', static_cast<std::size_t>(end - from)));
+    if (colon == nullptr) return false;
+    from = colon + 1;
+    // A line begins two bytes after the CR before it (the count line's, for line 1).
+    const auto start = static_cast<std::size_t>(colon - kColon - bytes);
+    if (((raw.line_ends[(start - 2) / 64] >> ((start - 2) % 64)) & 1) == 0 ||
+        FirstEight(bytes + start) != prefix) {
+      continue;
+    }
+    StarRating stars = 0;
+    if (RatingLineMeets(bytes, start, PlainLineEnd(raw.line_ends, start), criteria, least, stars)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The length of the body of the block that the line from `start` to its CR at `end`
+// opens, as NextBlock counts it; 0 or less when it opens none.
+inline std::int64_t RawBlockLength(const unsigned char* bytes, std::size_t start, std::size_t end) {
+  const unsigned char first = bytes[start];
+  // Only a line that begins with a digit, a sign, a point, "&" or a blank can have a
+  // value (MayBeCount), and all of those come before the letters.
+  if (first > '9') return 0;
+  // A count of one digit, the usual one: its body is one line longer.
+  if (first >= '0' && end == start + 1) return first == '0' ? 0 : first - '0' + 1;
+  const float value =
+      CountValue(std::string_view(reinterpret_cast<const char*>(bytes + start), end - start));
+  return value == 0 ? 0 : WholeCountUpTo(value + 1.0f);
+}
+
+// NextMatch from the start of a card in the raw form, walking its bytes a line at a
+// time by the line ends marked in it: no view is made for a line that no one looks at,
+// and the card's views are made at its first match, from which the scan goes on over
+// them. The walk is NextBlock's and the body's test NextMatch's, line for line, notes
+// included. A card in which no rating line meets the criteria has no entry, and is not
+// walked when there is nothing to note.
+std::optional<MatchEntry> NextRawMatch(MatchScan& scan, const Card& card,
+                                       const SearchCriteria& criteria) {
+  const RawCardLines& raw = card.raw;
+  const unsigned char* const bytes = raw.origin;
+  const StarRating least = LeastMagnitudeToMeet(criteria);
+  const std::int64_t last_line = scan.walk.last_line;
+  const bool note = scan.note_ratings;
+  if (!note && !AnyRatingMeets(raw, criteria, least)) {
+    scan.walk.next_line = last_line + 1;
+    return std::nullopt;
+  }
+  std::int64_t first_stray = 0;
+  std::int64_t first_cut = 0;
+  std::int64_t first_unwritten = 0;
+  LineEnds line_ends(raw);
+  std::size_t at = raw.first;  // where line i begins
+  for (std::int64_t i = 1; i <= last_line;) {
+    const std::size_t start = at;
+    const std::size_t end = line_ends.Next();
+    at = end + 2;
+    const std::int64_t length = RawBlockLength(bytes, start, end);  // of the body
+    if (length <= 0) {
+      if (note && first_stray == 0 && IsRawRatingLine(bytes, start)) first_stray = i;
+      ++i;
+      continue;
+    }
+    const bool cut = length > last_line - i;
+    if (cut && first_cut == 0) first_cut = i;
+    const std::int64_t last = cut ? last_line : i + length;
+    // The body's rating lines are noted without a branch (a block has one, at any of its
+    // lines), and looked at once the body is passed.
+    const std::size_t body = at;
+    std::int64_t rated = 0;
+    std::int64_t rated_line = 0;
+    std::size_t rated_start = 0;
+    std::size_t rated_end = 0;
+    for (std::int64_t j = i + 1; j <= last; ++j) {
+      const std::size_t line_start = at;
+      const std::size_t line_end = line_ends.Next();
+      at = line_end + 2;
+      const bool is_rated = IsRawRatingLine(bytes, line_start);
+      rated += is_rated;
+      rated_line = is_rated ? j : rated_line;
+      rated_start = is_rated ? line_start : rated_start;
+      rated_end = is_rated ? line_end : rated_end;
+    }
+    if (rated != 0) {
+      StarRating stars = 0;
+      std::int64_t j = rated_line;
+      if (rated == 1) {
+        if (note && first_unwritten == 0 &&
+            !RawRatingReadsAsWritten(bytes, rated_start, rated_end)) {
+          first_unwritten = j;
+        }
+        if (!RatingLineMeets(bytes, rated_start, rated_end, criteria, least, stars)) j = 0;
+      } else {
+        // More than one: each in turn, the first that meets making the match.
+        j = 0;
+        std::size_t line_start = body;
+        for (std::int64_t k = i + 1; k <= last && j == 0; ++k) {
+          const std::size_t line_end = PlainLineEnd(raw.line_ends, line_start);
+          if (note && first_unwritten == 0 && IsRawRatingLine(bytes, line_start) &&
+              !RawRatingReadsAsWritten(bytes, line_start, line_end)) {
+            first_unwritten = k;
+          }
+          if (RatingLineMeets(bytes, line_start, line_end, criteria, least, stars)) j = k;
+          line_start = line_end + 2;
+        }
+      }
+      if (j != 0) {
+        scan = MatchScan{BlockWalk{last_line, i + length + 1, first_stray, first_cut},
+                         i + 1,
+                         last,
+                         j + 1,
+                         note,
+                         first_unwritten};
+        return EntryOf(card, CardLineViews(card), i + 1, last, j, stars);
+      }
+    }
+    i += length + 1;
+  }
+  scan = MatchScan{
+      BlockWalk{last_line, last_line + 1, first_stray, first_cut}, 1, 0, 1, note, first_unwritten};
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
                                     const SearchCriteria& criteria) {
+  if (card.raw.held && card.lines.size() < card.raw.count) {
+    // Only a scan at its start walks the bytes; one stopped anywhere else goes on over
+    // the views.
+    if (scan.next_body_line > scan.last_body_line) {
+      if (scan.walk.next_line == 1) return NextRawMatch(scan, card, criteria);
+      if (scan.walk.next_line > scan.walk.last_line) return std::nullopt;
+    }
+    CardLineViews(card);
+  }
   const CardLines lines = card.lines;
   // The scan's place is kept in locals and stored back on the way out: the compiler
   // cannot tell the scan from the lines it reads, and would store it after every line.
@@ -30,15 +272,7 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
       const StarRating stars = ParseRating(rating);
       if (!RatingMeets(criteria, stars)) continue;
       scan = MatchScan{walk, first, last, j + 1, note_ratings, first_unwritten};
-      return MatchEntry{card.number,
-                        card.title,
-                        first,
-                        last,
-                        lines.subspan(static_cast<std::size_t>(first - 1),
-                                      static_cast<std::size_t>(last - first + 1)),
-                        j,
-                        rating,
-                        stars};
+      return EntryOf(card, lines, first, last, j, stars);
     }
     const std::optional<CardBlock> block = NextBlock(walk, lines);
     if (!block) {

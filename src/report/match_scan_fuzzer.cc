@@ -2,6 +2,7 @@
 // literal walk of the block rules: the walker must find the blocks the walk finds, and
 // the listing must hold exactly the lines the walk lists, in order, with the title in
 // cyan and yellow in force after each entry; the text printer must print those lines.
+// The same card in the raw form must give the same entries and notes.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -19,6 +20,7 @@
 #include "common/rounding.h"
 #include "console/cp437.h"
 #include "rating/search_criteria.h"
+#include "report/card_block_cases_test_support.h"
 #include "report/match_scan.h"
 #include "report/screen_printer.h"
 #include "report/text_printer.h"
@@ -148,5 +150,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text != screen_text) Fail("the text printer differs from the screen printer");
   }
   if (listed != expected.printed) Fail("the listing differs from the walk");
+
+  // The same card in the raw form, when its lines can stand plain in a block: the same
+  // entries, and with notes asked for, the same notes.
+  if (std::all_of(lines.begin(), lines.end(),
+                  [](const std::string& line) { return IsPlainLine(line); })) {
+    for (const bool note : {false, true}) {
+      const RawCardOfLines raw = MakeRawCard(lines, n, 1, title);
+      MatchScan raw_scan = StartMatchScan(raw.card);
+      MatchScan views_scan = StartMatchScan(card);
+      raw_scan.note_ratings = note;
+      views_scan.note_ratings = note;
+      for (;;) {
+        const auto entry = NextMatch(raw_scan, raw.card, criteria);
+        const auto expected_entry = NextMatch(views_scan, card, criteria);
+        if (entry.has_value() != expected_entry.has_value()) Fail("a raw card's entries differ");
+        if (!entry) break;
+        if (entry->first_line != expected_entry->first_line ||
+            entry->last_line != expected_entry->last_line ||
+            entry->rating_line != expected_entry->rating_line ||
+            entry->rating != expected_entry->rating || !(entry->stars == expected_entry->stars) ||
+            entry->title != expected_entry->title ||
+            !std::equal(entry->body.begin(), entry->body.end(), expected_entry->body.begin(),
+                        expected_entry->body.end())) {
+          Fail("a raw card's entry differs");
+        }
+      }
+      if (note && (raw_scan.walk.first_stray_rating != views_scan.walk.first_stray_rating ||
+                   raw_scan.walk.first_cut_block != views_scan.walk.first_cut_block ||
+                   raw_scan.first_unwritten_rating != views_scan.first_unwritten_rating)) {
+        Fail("a raw card's notes differ");
+      }
+    }
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -193,6 +194,87 @@ TEST(MatchScanTest, GivesAnEntryForEachRatingLineOfEveryBlock) {
     }
     EXPECT_EQ(rating_lines, test.rating_lines);
   }
+}
+
+// An entry as the printers see it: where it stands, its rating, and its lines' texts.
+std::string Described(const MatchEntry& entry) {
+  std::string text = std::to_string(entry.card_number) + " " + std::string(entry.title) + " " +
+                     std::to_string(entry.first_line) + "-" + std::to_string(entry.last_line) +
+                     " @" + std::to_string(entry.rating_line) + " '" + std::string(entry.rating) +
+                     "' " + std::to_string(entry.stars) + ":";
+  for (std::string_view line : entry.body) text += " |" + std::string(line);
+  return text;
+}
+
+// The card's entries, and when `note` is set what the scan noted, after the entries.
+std::vector<std::string> Scanned(const Card& card, const SearchCriteria& criteria, bool note) {
+  std::vector<std::string> scanned;
+  MatchScan scan = StartMatchScan(card);
+  scan.note_ratings = note;
+  while (const auto entry = NextMatch(scan, card, criteria)) {
+    scanned.push_back(Described(*entry));
+    // The body views the card's lines.
+    EXPECT_EQ(entry->body.data(), card.lines.data() + (entry->first_line - 1));
+  }
+  if (note) {
+    scanned.push_back("stray " + std::to_string(scan.walk.first_stray_rating) + ", cut " +
+                      std::to_string(scan.walk.first_cut_block) + ", unwritten " +
+                      std::to_string(scan.first_unwritten_rating));
+  }
+  return scanned;
+}
+
+// A card in the raw form, which the scan walks by its bytes, has the entries of the same
+// card with its views, and the same notes, for criteria that meet every rating, some or
+// none.
+TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
+  std::vector<SearchCriteria> searches;
+  for (const SearchMode mode : {SearchMode::AnyRating, SearchMode::EqualTo, SearchMode::AtLeast,
+                                SearchMode::LessThan, SearchMode::Between}) {
+    for (const float rating : {-1.0f, 0.0f, 1.0f, 3.0f, 3.5f, 9.0f}) {
+      SearchCriteria criteria;
+      criteria.mode = mode;
+      criteria.rating = rating;
+      criteria.low = rating - 1;
+      criteria.high = rating + 1;
+      searches.push_back(criteria);
+    }
+  }
+  std::vector<CardBlockCase> cases = CardBlockCases();
+  cases.push_back({.name = "ratings of every shape, and colons elsewhere",
+                   .lines = {"4", "a: b", "Rating: **** 1/2", "Rating:*", "Rating: -**1/4",
+                             "x:", "Rating: *********", "2", "Rating: DUD", "Rating: 3/4*", ":",
+                             "Rating: ", "Rating:", "Rating"}});
+  cases.push_back({.name = "ratings outside blocks, before, between and after them",
+                   .lines = {"Rating: *", "1", "x", "Rating: **", "Rating: x", "-0.5", "0", "2",
+                             "Rating: *1/2", "y", "Rating: ***", "Rating: DUD"}});
+  cases.push_back({.name = "a block cut short after an unwritten rating",
+                   .lines = {"1", "a", "Rating: *", "9", "Rating: 2 stars", "b"}});
+  cases.push_back({.name = "fewer lines counted than held",
+                   .lines = {"1", "a", "Rating: **", "Rating: *", "3", "Rating: x"},
+                   .count = 3.0f});
+  std::vector<std::string> many = {"99"};
+  for (int k = 0; k < 70; ++k) many.push_back(k % 7 == 5 ? "Rating: **x" : "Rating: **");
+  cases.push_back({.name = "more rating lines than are taken at once", .lines = many});
+  std::size_t raw_cards = 0;
+  for (const CardBlockCase& test : cases) {
+    if (!std::all_of(test.lines.begin(), test.lines.end(), IsPlainLine)) continue;
+    SCOPED_TRACE(test.name);
+    ++raw_cards;
+    const float count = test.count ? *test.count : static_cast<float>(test.lines.size());
+    const Card card = CardOfLines(test.lines, count, 3, "Title");
+    const RawCardOfLines raw = MakeRawCard(test.lines, count, 3, "Title");
+    for (const bool note : {false, true}) {
+      for (const SearchCriteria& criteria : searches) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(criteria.mode)) + " " +
+                     std::to_string(criteria.rating) + (note ? " noted" : ""));
+        // A card read afresh each time, as its views are made at its first match.
+        const Card fresh = raw.card;
+        EXPECT_EQ(Scanned(fresh, criteria, note), Scanned(card, criteria, note));
+      }
+    }
+  }
+  EXPECT_GT(raw_cards, 10u);
 }
 
 TEST(MatchScanTest, FindsTheBlocksAndListsThem) {
