@@ -33,7 +33,9 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
       break;
     }
     MatchScan scan = StartMatchScan(card);
-    scan.note_ratings = sink.warnings != nullptr;
+    // A file warned of already gets no other warning: its cards need not be noted.
+    scan.note_ratings =
+        sink.warnings != nullptr && sink.warnings->texts_warned != database.texts.name;
     while (const auto entry = NextMatch(scan, card, criteria)) {
       const EntryPlace place{database.texts.folder_name, card_line + entry->rating_line};
       if (TakeEntry(sink, *entry, place, stream.pending)) ++outcome.matches;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "rating/star_rating.h"
 
@@ -46,6 +49,43 @@ TEST(WrittenRatingTest, AgreesWithTheWrittenFormOverRandomTexts) {
   const std::string longest(32767, '*');
   EXPECT_TRUE(ReadsAsWritten(longest));
   EXPECT_EQ(ReadsAsWrittenSlowly(longest), true);
+}
+
+// The word-at-once form agrees with ReadsAsWritten on every text of up to five bytes
+// over the characters ratings are written with (and a NUL), and on random longer ones,
+// whatever bytes follow the text.
+TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToEightBytes) {
+  const std::string alphabet("* -/1234DUx\0", 12);
+  std::mt19937 random(11);
+  const auto agrees = [&](const std::string& text) {
+    unsigned char bytes[8];
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+    std::memcpy(bytes, text.data(), text.size());
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return ShortReadsAsWritten(eight, text.size()) == ReadsAsWritten(text);
+  };
+  std::string text;
+  std::vector<std::size_t> digits;
+  for (std::size_t n = 0; n <= 5; ++n) {
+    digits.assign(n, 0);
+    for (;;) {
+      text.clear();
+      for (const std::size_t d : digits) text += alphabet[d];
+      ASSERT_TRUE(agrees(text)) << '\'' << text << '\'';
+      std::size_t k = 0;
+      while (k < n && ++digits[k] == alphabet.size()) digits[k++] = 0;
+      if (k == n) break;
+    }
+  }
+  for (const char* written : {"********", "-*******", "****1/2", "-*** 1/4", "** 3/4x"}) {
+    EXPECT_TRUE(agrees(written)) << written;
+  }
+  for (int round = 0; round < 200000; ++round) {
+    text.assign(6 + random() % 3, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    ASSERT_TRUE(agrees(text)) << '\'' << text << '\'';
+  }
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ inline bool RatingLineMeets(const unsigned char* bytes, std::size_t start, std::
 inline bool RawRatingReadsAsWritten(const unsigned char* bytes, std::size_t start,
                                     std::size_t end) {
   const std::size_t rating = start + kRatingPrefix.size();
+  // Eight bytes from the rating on can be read: its CR LF and the block's zeros follow.
+  if (end - rating <= 8) return ShortReadsAsWritten(FirstEight(bytes + rating), end - rating);
   return ReadsAsWritten(
       std::string_view(reinterpret_cast<const char*>(bytes + rating), end - rating));
 }
