@@ -28,7 +28,9 @@ bool BeginNextEntry(CollectionListing& listing) {
 
 std::optional<CardFailure> LoadCard(CollectionListing& listing) {
   listing.before_card = TellCardDatabase(listing.database);
-  if (auto failure = LoadNextCard(listing.database, listing.card)) return failure;
+  // Most cards have no match: their lines are looked at as bytes, their views made at
+  // the first match.
+  if (auto failure = LoadNextCard(listing.database, listing.card, CardForm::kRaw)) return failure;
   listing.in_card = true;
   listing.scan = StartMatchScan(listing.card);
   listing.entries_begun = 0;

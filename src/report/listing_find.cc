@@ -191,7 +191,7 @@ bool LongTextHoldsCore(std::string_view text, const FindText& find) {
 // printable characters cannot match across a line end, and a line at a time cost three
 // times as much.
 bool CardLinesHoldCore(const Card& card, const FindText& find) {
-  const std::vector<std::string_view>& lines = card.lines;
+  const std::vector<std::string_view>& lines = CardLineViews(card);
   const auto address = [](const char* at) { return reinterpret_cast<std::uintptr_t>(at); };
   for (std::size_t k = 0; k < lines.size();) {
     const char* const start = lines[k].data();
