@@ -253,6 +253,20 @@ TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
   cases.push_back({.name = "fewer lines counted than held",
                    .lines = {"1", "a", "Rating: **", "Rating: *", "3", "Rating: x"},
                    .count = 3.0f});
+  cases.push_back({.name = "lines past 64 bytes, and a block opened where a word begins",
+                   .lines = {std::string(57, 'x'), "2", "Rating: *", std::string(70, 'y'),
+                             "Rating: -x", "1", "z", "Rating: ** 1/2", "Rating: ***"}});
+  // Short lines after a filler of every length mod 64, so that lines of every kind begin
+  // at every place in a word of line ends, the last two bits among them.
+  std::vector<std::vector<std::string>> shifted;
+  for (std::size_t filler = 0; filler < 64; ++filler) {
+    shifted.push_back({std::string(filler, 'f'), "1", "Rating:x", "Rating: x", "R", "2", "1",
+                       "Rating: *", "", "Rating: -", "0", "3", "R", "Rating: DUD", "9",
+                       "Rating: *"});
+  }
+  for (const std::vector<std::string>& lines : shifted) {
+    cases.push_back({.name = "lines at every place in a word", .lines = lines});
+  }
   std::vector<std::string> many = {"99"};
   for (int k = 0; k < 70; ++k) many.push_back(k % 7 == 5 ? "Rating: **x" : "Rating: **");
   cases.push_back({.name = "more rating lines than are taken at once", .lines = many});
