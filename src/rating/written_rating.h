@@ -2,6 +2,7 @@
 // the scan asks it of every "Rating: " line it meets.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -14,25 +15,76 @@
 // "-DUD" and the empty text do not.
 bool ReadsAsWritten(std::string_view text);
 
+namespace written_rating_detail {
+
+// The texts of one to eight bytes that read as written, each as the word of its bytes
+// (little-endian, zeros after it), placed by a multiplicative hash: the multiplier is the
+// first tried that gives every text a slot of its own.
+struct ShortRatingTable {
+  static constexpr int kSlotBits = 10;
+  std::uint64_t multiplier = 0;
+  std::array<std::uint64_t, std::size_t{1} << kSlotBits> slots{};
+
+  constexpr std::size_t SlotOf(std::uint64_t word) const {
+    return static_cast<std::size_t>((word * multiplier) >> (64 - kSlotBits));
+  }
+};
+
+constexpr ShortRatingTable MakeShortRatingTable() {
+  std::array<std::uint64_t, 96> words{};
+  std::size_t count = 0;
+  const auto add = [&](std::string_view text) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    words[count++] = word;
+  };
+  add("DUD");
+  constexpr std::string_view kFractions[] = {"", "1/4", "1/2", "3/4", " 1/4", " 1/2", " 3/4"};
+  for (const std::string_view minus : {std::string_view(""), std::string_view("-")}) {
+    for (std::size_t stars = 0; stars <= 8; ++stars) {
+      for (const std::string_view fraction : kFractions) {
+        if (stars == 0 && fraction.empty()) continue;  // "-" and the empty text do not
+        if (minus.size() + stars + fraction.size() > 8) continue;
+        std::array<char, 8> text{};
+        std::size_t length = 0;
+        for (const char c : minus) text[length++] = c;
+        for (std::size_t k = 0; k < stars; ++k) text[length++] = '*';
+        for (const char c : fraction) text[length++] = c;
+        add(std::string_view(text.data(), length));
+      }
+    }
+  }
+  ShortRatingTable table;
+  for (std::uint64_t multiplier = 0x9e3779b97f4a7c15;; multiplier += 0x3c6ef372fe94f82a) {
+    table.multiplier = multiplier | 1;
+    table.slots = {};
+    bool apart = true;
+    for (std::size_t k = 0; k < count && apart; ++k) {
+      std::uint64_t& slot = table.slots[table.SlotOf(words[k])];
+      apart = slot == 0;
+      slot = words[k];
+    }
+    if (apart) return table;
+  }
+}
+
+inline constexpr ShortRatingTable kShortRatings = MakeShortRatingTable();
+
+}  // namespace written_rating_detail
+
 // ReadsAsWritten for a text of `n` bytes, n at most eight, given as the eight bytes from
-// its first on read as one little-endian word (the bytes after it are any). Without a
-// branch on the bytes: the scan asks it of ratings of every form in turn, and a branch
-// on them is guessed wrong every few lines.
+// its first on read as one little-endian word (the bytes after it are any): a look in a
+// table of the texts that read as written, without a branch. The scan asks it of ratings
+// of every form in turn, and a branch on their bytes is guessed wrong every few lines.
 inline bool ShortReadsAsWritten(std::uint64_t eight, std::size_t n) {
   static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kStars = 0x2a2a2a2a2a2a2a2a;  // "********"
-  const std::uint64_t x = n == 0 ? 0 : eight & (~std::uint64_t{0} >> (64 - 8 * n));
-  const bool minus = (x & 0xff) == '-';
-  const std::uint64_t y = x >> (minus ? 8 : 0);
-  const std::size_t m = n - (minus ? 1 : 0);
-  // The bytes past the text are zeros in y, so the run of stars stops at its end.
-  const std::uint64_t other = y ^ kStars;
-  const std::size_t stars = other == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(other)) / 8;
-  const std::size_t rest = m - stars;
-  const std::uint64_t tail = stars == 8 ? 0 : y >> (8 * stars);
-  // "1/2", "1/4" and "3/4", and each with its blank in front.
-  const bool fraction3 = tail == 0x322f31 || tail == 0x342f31 || tail == 0x342f33;
-  const bool fraction4 = tail == 0x322f3120 || tail == 0x342f3120 || tail == 0x342f3320;
-  return (n == 3 && x == 0x445544) | (rest == 0 && stars > 0) | (rest == 3 && fraction3) |
-         (rest == 4 && fraction4);
+  using written_rating_detail::kShortRatings;
+  const std::uint64_t word = n == 0 ? 0 : eight & (~std::uint64_t{0} >> (64 - 8 * n));
+  // No text in the table has a zero byte: the text is its word's bytes up to the last
+  // that is not zero, and must be n long.
+  const auto length = static_cast<std::size_t>(71 - std::countl_zero(word | 1)) / 8;
+  // An empty slot holds 0, the word of no text in the table.
+  return (kShortRatings.slots[kShortRatings.SlotOf(word)] == word) & (length == n) & (word != 0);
 }

@@ -78,8 +78,16 @@ TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToEightBytes) {
       if (k == n) break;
     }
   }
-  for (const char* written : {"********", "-*******", "****1/2", "-*** 1/4", "** 3/4x"}) {
-    EXPECT_TRUE(agrees(written)) << written;
+  // Every text shaped like a rating, written or nearly: a sign, stars, a fraction.
+  for (const char* minus : {"", "-", "--", " "}) {
+    for (std::size_t stars = 0; stars <= 8; ++stars) {
+      for (const char* fraction : {"", "1/4", "1/2", "3/4", " 1/4", " 1/2", " 3/4", "2/4", " 1/3",
+                                   "1/", "/2", "  1/2", "x", "DUD"}) {
+        text = std::string(minus) + std::string(stars, '*') + fraction;
+        if (text.size() > 8) continue;
+        ASSERT_TRUE(agrees(text)) << '\'' << text << '\'';
+      }
+    }
   }
   for (int round = 0; round < 200000; ++round) {
     text.assign(6 + random() % 3, ' ');
