@@ -107,8 +107,16 @@ void NoteCard(ReadWarnings& warnings, const CardDatabase& database, const Card& 
 }
 
 std::string WarningLine(const ReadWarning& warning, std::string_view directory) {
-  std::string check = "starsift --check";
-  if (directory != ".") check += " " + QuotedArgument(directory);
-  return "warning: " + FileLinePrefix(directory, warning.file, warning.line) + warning.message +
-         " (" + check + " lists every problem)";
+  // Appended piece by piece: g++ 12 at -O3 warns wrongly of overlapping copies in the
+  // same line written with operator+ (-Wrestrict).
+  std::string line = "warning: ";
+  line += FileLinePrefix(directory, warning.file, warning.line);
+  line += warning.message;
+  line += " (starsift --check";
+  if (directory != ".") {
+    line += ' ';
+    line += QuotedArgument(directory);
+  }
+  line += " lists every problem)";
+  return line;
 }
