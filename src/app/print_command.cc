@@ -36,7 +36,10 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
     // A file warned of already gets no other warning: its cards need not be noted.
     scan.note_ratings =
         sink.warnings != nullptr && sink.warnings->texts_warned != database.texts.name;
-    while (const auto entry = NextMatch(scan, card, criteria)) {
+    // A card none of whose entries can pass the filter is scanned for its notes alone,
+    // with criteria that no rating meets.
+    const bool may_pass = sink.filter == nullptr || CardMayPass(*sink.filter, card);
+    while (const auto entry = NextMatch(scan, card, may_pass ? criteria : SearchCriteria{})) {
       const EntryPlace place{database.texts.folder_name, card_line + entry->rating_line};
       if (TakeEntry(sink, *entry, place, stream.pending)) ++outcome.matches;
     }

@@ -105,6 +105,17 @@ bool BodyContains(CardLines body, std::string_view folded, bool spans_lines) {
 
 }  // namespace
 
+bool CardMayPass(const EntryFilter& filter, const Card& card) {
+  if (!card.raw.held) return true;
+  // Every line of the card stands in these bytes as it is.
+  const std::string_view lines(reinterpret_cast<const char*>(card.raw.origin) + card.raw.first,
+                               card.raw.end - card.raw.first);
+  for (const Text& folded : filter.folded) {
+    if (!ContainsFolded(card.title, folded) && !ContainsFolded(lines, folded)) return false;
+  }
+  return true;
+}
+
 bool EntryPasses(const EntryFilter& filter, const MatchEntry& entry) {
   for (std::size_t k = 0; k < filter.folded.size(); ++k) {
     const Text& folded = filter.folded[k];

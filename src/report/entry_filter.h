@@ -24,6 +24,11 @@ EntryFilter MakeEntryFilter(std::vector<Text> texts);
 // lines, the ASCII letters in either case and every other byte exactly.
 bool EntryPasses(const EntryFilter& filter, const MatchEntry& entry);
 
+// Whether an entry of the card could pass the filter: each text occurs in its title or in
+// its lines. A card in the raw form is looked at as its bytes, in one run; any other card
+// could always pass. False only when no entry of the card can pass.
+bool CardMayPass(const EntryFilter& filter, const Card& card);
+
 // Whether `text` contains `folded` (a text with no ASCII capitals) with the ASCII letters
 // of `text` taken in either case.
 bool ContainsFolded(std::string_view text, std::string_view folded);

@@ -119,6 +119,31 @@ TEST(EntryFilterTest, KeepsTheEntriesWhoseTitleOrListedLinesHoldEveryText) {
   }
 }
 
+// A card in the raw form may pass when each text stands in its title or its lines, in
+// either case of the ASCII letters; one whose lines are not raw always may.
+TEST(EntryFilterTest, ACardMayPassWhenItsTitleOrLinesHoldEveryText) {
+  const std::vector<std::string> lines = {"1", "Pim Kestrel vs. Ada", "Rating: **"};
+  const struct {
+    std::vector<Text> texts;
+    bool may_pass;
+  } cases[] = {
+      {{}, true},
+      {{"kestrel"}, true},
+      {{"KESTREL", "rating: **"}, true},
+      {{"Owl"}, true},  // in the title
+      {{"Kestrel", "Heron"}, false},
+      {{"Heron"}, false},
+      {{"Ada\r\nRating"}, true},  // across lines in the bytes: the entries decide
+  };
+  const RawCardOfLines raw = MakeRawCard(lines, 3.0f, 1, "Owl");
+  const Card views = CardOfLines(lines, 3.0f, 1, "Owl");
+  for (const auto& c : cases) {
+    const EntryFilter filter = MakeEntryFilter(c.texts);
+    EXPECT_EQ(CardMayPass(filter, raw.card), c.may_pass) << testing::PrintToString(c.texts);
+    EXPECT_TRUE(CardMayPass(filter, views));
+  }
+}
+
 TEST(EntryFilterTest, TheCaptionNamesEachText) {
   EXPECT_EQ(FilterCaption(MakeEntryFilter({})), "");
   EXPECT_EQ(FilterCaption(MakeEntryFilter({"Kestrel"})), " containing \"Kestrel\"");
