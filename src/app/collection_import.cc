@@ -151,17 +151,6 @@ std::string Hex(std::string_view bytes) {
   return hex;
 }
 
-// What a message calls a text: "the title", "the rating", or "line 3" of "lines".
-struct Subject {
-  std::string_view name;  // empty for a line
-  std::size_t line = 0;   // counted from 0
-};
-
-std::string Named(const Subject& subject) {
-  if (!subject.name.empty()) return std::string(subject.name);
-  return "line " + std::to_string(subject.line + 1);
-}
-
 // What would make a code page 437 text read back otherwise from a card file. The text's
 // JSON string begins at `string_at` in the line.
 std::optional<RecordError> TextProblem(const Importer& importer, std::size_t string_at,

@@ -184,17 +184,6 @@ std::string_view TypeName(ondemand::json_type type) {
   return "a value";
 }
 
-// What a message calls a text: "the title", "the rating", or "line 3" of "lines".
-struct Subject {
-  std::string_view name;  // empty for a line
-  std::size_t line = 0;   // counted from 0
-};
-
-std::string Named(const Subject& subject) {
-  if (!subject.name.empty()) return std::string(subject.name);
-  return "line " + std::to_string(subject.line + 1);
-}
-
 // Reads a JSON string as code page 437 onto the end of `out`.
 std::optional<RecordError> ReadText(Walk& walk, ondemand::value value, const Subject& subject,
                                     Text& out, std::size_t& at) {
@@ -389,4 +378,9 @@ std::string ShownCharacter(char32_t character) {
   std::string shown = "'";
   AppendUtf8(shown, character);
   return shown + "' (" + code + ")";
+}
+
+std::string Named(const Subject& subject) {
+  if (!subject.name.empty()) return std::string(subject.name);
+  return "line " + std::to_string(subject.line + 1);
 }

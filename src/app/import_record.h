@@ -76,3 +76,12 @@ std::int64_t ColumnOf(std::string_view line, std::size_t offset);
 
 // A character as messages show it: "'’' (U+2019)", or "U+0009" for one with no glyph.
 std::string ShownCharacter(char32_t character);
+
+// What a message calls a text of a record: "the title", "the rating", or "line 3" of
+// "lines".
+struct Subject {
+  std::string_view name;  // empty for a line
+  std::size_t line = 0;   // counted from 0
+};
+
+std::string Named(const Subject& subject);
