@@ -30,27 +30,3 @@ bool TakeEntry(ListingSink& sink, const MatchEntry& entry, const EntryPlace& pla
   }
   return true;
 }
-
-std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
-                                         const SearchCriteria& criteria, std::int64_t matches,
-                                         OutputStream& stream) {
-  switch (sink.output) {
-    case ListingOutput::kEntries:
-      if (sink.sorted != nullptr) {
-        return FinishSortedListing(*sink.sorted, sink, database, criteria, stream);
-      }
-      break;
-    case ListingOutput::kCount:
-      stream.pending += std::to_string(matches);
-      stream.pending += '\n';
-      break;
-    case ListingOutput::kSummary:
-      if (sink.json) {
-        AppendSummaryJson(stream.pending, sink.tally);
-      } else {
-        AppendSummaryChart(stream.pending, sink.tally, sink.chart_width);
-      }
-      break;
-  }
-  return std::nullopt;
-}

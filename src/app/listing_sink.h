@@ -47,9 +47,3 @@ struct ListingSink {
 // otherwise prints it into `out`, tallies it or hands it to the sorted listing, and true.
 bool TakeEntry(ListingSink& sink, const MatchEntry& entry, const EntryPlace& place,
                std::string& out);
-
-// What the form writes once the whole collection is read, `matches` entries taken: the
-// count, the chart, or the sorted entries (which reads the collection again).
-std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
-                                         const SearchCriteria& criteria, std::int64_t matches,
-                                         OutputStream& stream);

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/sorted_listing.h"
 #include "data/next_card_line.h"
 
 PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
@@ -47,4 +48,54 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
     if (!WriteIfFull(stream)) break;
   }
   return outcome;
+}
+
+namespace {
+
+// The passes of a sorted listing after the first, each a reading of the whole collection
+// again from where the first began (each file checked to be the one first read). Stops
+// at a read failure, which it returns, or once a write has failed.
+std::optional<CardFailure> ReadSortedPasses(SortedListing& listing, const ListingSink& sink,
+                                            CardDatabase& database, const SearchCriteria& criteria,
+                                            OutputStream& stream) {
+  if (!EndFirstPass(listing, stream)) return std::nullopt;
+  ListingSink pass;
+  pass.filter = sink.filter;
+  pass.sorted = &listing;
+  while (PlanPass(listing)) {
+    if (auto failure = SeekCardDatabase(database, sink.start)) return failure;
+    ++listing.passes;
+    const PrintOutcome outcome =
+        ReadMatches(database, PassCriteria(listing, criteria), pass, stream);
+    if (outcome.failure) return outcome.failure;
+    if (stream.error != 0) return std::nullopt;
+    if (!EndPass(listing, stream)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
+                                         const SearchCriteria& criteria, std::int64_t matches,
+                                         OutputStream& stream) {
+  switch (sink.output) {
+    case ListingOutput::kEntries:
+      if (sink.sorted != nullptr) {
+        return ReadSortedPasses(*sink.sorted, sink, database, criteria, stream);
+      }
+      break;
+    case ListingOutput::kCount:
+      stream.pending += std::to_string(matches);
+      stream.pending += '\n';
+      break;
+    case ListingOutput::kSummary:
+      if (sink.json) {
+        AppendSummaryJson(stream.pending, sink.tally);
+      } else {
+        AppendSummaryChart(stream.pending, sink.tally, sink.chart_width);
+      }
+      break;
+  }
+  return std::nullopt;
 }

@@ -27,3 +27,9 @@ PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& cr
 // The reading of PrintMatches over an open collection, from its next card to its last.
 PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria, ListingSink& sink,
                          OutputStream& stream);
+
+// What the form writes once the whole collection is read, `matches` entries taken: the
+// count, the chart, or the sorted entries (which reads the collection again).
+std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
+                                         const SearchCriteria& criteria, std::int64_t matches,
+                                         OutputStream& stream);

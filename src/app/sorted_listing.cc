@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/print_command.h"
-
 namespace {
 
 constexpr std::size_t kPieceSize = 32 * 1024;
@@ -99,8 +97,8 @@ bool WriteAllHeld(SortedListing& listing, OutputStream& stream) {
   return true;
 }
 
-// Plans the next pass: the first group left is written as it is met, and those after it
-// that fit the budget (by their bounds) are held. False when no group is left.
+}  // namespace
+
 bool PlanPass(SortedListing& listing) {
   std::uint64_t planned = 0;
   bool writing = false;
@@ -152,8 +150,6 @@ SearchCriteria PassCriteria(const SortedListing& listing, const SearchCriteria& 
   return band;
 }
 
-}  // namespace
-
 SortedListing StartSortedListing(SortOrder order, EntryPrinter print, EntrySizeBound bound) {
   SortedListing listing;
   listing.order = order;
@@ -183,26 +179,14 @@ void TakeSortedEntry(SortedListing& listing, const MatchEntry& entry, const Entr
   }
 }
 
-std::optional<CardFailure> FinishSortedListing(SortedListing& listing, const ListingSink& sink,
-                                               CardDatabase& database,
-                                               const SearchCriteria& criteria,
-                                               OutputStream& stream) {
+bool EndFirstPass(SortedListing& listing, OutputStream& stream) {
   listing.first_pass = false;
-  if (!WriteAllHeld(listing, stream)) return std::nullopt;
-  ListingSink pass;
-  pass.filter = sink.filter;
-  pass.sorted = &listing;
-  while (PlanPass(listing)) {
-    if (auto failure = SeekCardDatabase(database, sink.start)) return failure;
-    ++listing.passes;
-    const PrintOutcome outcome =
-        ReadMatches(database, PassCriteria(listing, criteria), pass, stream);
-    if (outcome.failure) return outcome.failure;
-    if (stream.error != 0) return std::nullopt;
-    for (RatingGroup* group : InListingOrder(listing)) {
-      if (group->role == Role::kWritten) group->role = Role::kDone;
-    }
-    if (!WriteAllHeld(listing, stream)) return std::nullopt;
+  return WriteAllHeld(listing, stream);
+}
+
+bool EndPass(SortedListing& listing, OutputStream& stream) {
+  for (RatingGroup* group : InListingOrder(listing)) {
+    if (group->role == Role::kWritten) group->role = Role::kDone;
   }
-  return std::nullopt;
+  return WriteAllHeld(listing, stream);
 }

@@ -88,10 +88,19 @@ SortedListing StartSortedListing(SortOrder order, EntryPrinter print, EntrySizeB
 void TakeSortedEntry(SortedListing& listing, const MatchEntry& entry, const EntryPlace& place,
                      std::string& out);
 
-// Once the first pass has read the whole collection: writes what it holds, then reads
-// the collection again (from sink.start, with the sink's filter) as often as the rest
-// needs. Stops at a read failure, which it returns, or once a write has failed.
-std::optional<CardFailure> FinishSortedListing(SortedListing& listing, const ListingSink& sink,
-                                               CardDatabase& database,
-                                               const SearchCriteria& criteria,
-                                               OutputStream& stream);
+// The passes after the first, which the reader of the listing drives: once the first pass
+// has read the whole collection, EndFirstPass writes what it holds; then, while PlanPass
+// plans another, the collection is read again from its start with PassCriteria and the
+// listing's filter, and EndPass writes what that pass held. EndFirstPass and EndPass are
+// false once a write has failed.
+bool EndFirstPass(SortedListing& listing, OutputStream& stream);
+
+// Plans the next pass: the first group left is written as it is met, and those after it
+// that fit the budget (by their bounds) are held. False when no group is left.
+bool PlanPass(SortedListing& listing);
+
+// The criteria of the pass planned: the ratings of its band, with a margin of half a
+// quarter, so that the scan passes over the other entries before making them.
+SearchCriteria PassCriteria(const SortedListing& listing, const SearchCriteria& criteria);
+
+bool EndPass(SortedListing& listing, OutputStream& stream);
