@@ -19,11 +19,12 @@ namespace written_rating_detail {
 
 // The texts of one to eight bytes that read as written, each as the word of its bytes
 // (little-endian, zeros after it), placed by a multiplicative hash: the multiplier is the
-// first tried that gives every text a slot of its own.
+// first tried that gives every text a slot of its own. Beside each, its value.
 struct ShortRatingTable {
   static constexpr int kSlotBits = 10;
   std::uint64_t multiplier = 0;
   std::array<std::uint64_t, std::size_t{1} << kSlotBits> slots{};
+  std::array<float, std::size_t{1} << kSlotBits> values{};
 
   constexpr std::size_t SlotOf(std::uint64_t word) const {
     return static_cast<std::size_t>((word * multiplier) >> (64 - kSlotBits));
@@ -32,19 +33,23 @@ struct ShortRatingTable {
 
 constexpr ShortRatingTable MakeShortRatingTable() {
   std::array<std::uint64_t, 96> words{};
+  std::array<float, 96> values{};
   std::size_t count = 0;
-  const auto add = [&](std::string_view text) {
+  const auto add = [&](std::string_view text, float value) {
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
     }
+    values[count] = value;
     words[count++] = word;
   };
-  add("DUD");
+  add("DUD", 0);
   constexpr std::string_view kFractions[] = {"", "1/4", "1/2", "3/4", " 1/4", " 1/2", " 3/4"};
+  constexpr float kFractionValues[] = {0, 0.25f, 0.5f, 0.75f, 0.25f, 0.5f, 0.75f};
   for (const std::string_view minus : {std::string_view(""), std::string_view("-")}) {
     for (std::size_t stars = 0; stars <= 8; ++stars) {
-      for (const std::string_view fraction : kFractions) {
+      for (std::size_t f = 0; f < std::size(kFractions); ++f) {
+        const std::string_view fraction = kFractions[f];
         if (stars == 0 && fraction.empty()) continue;  // "-" and the empty text do not
         if (minus.size() + stars + fraction.size() > 8) continue;
         std::array<char, 8> text{};
@@ -52,7 +57,8 @@ constexpr ShortRatingTable MakeShortRatingTable() {
         for (const char c : minus) text[length++] = c;
         for (std::size_t k = 0; k < stars; ++k) text[length++] = '*';
         for (const char c : fraction) text[length++] = c;
-        add(std::string_view(text.data(), length));
+        const float value = static_cast<float>(stars) + kFractionValues[f];
+        add(std::string_view(text.data(), length), minus.empty() ? value : -value);
       }
     }
   }
@@ -60,11 +66,13 @@ constexpr ShortRatingTable MakeShortRatingTable() {
   for (std::uint64_t multiplier = 0x9e3779b97f4a7c15;; multiplier += 0x3c6ef372fe94f82a) {
     table.multiplier = multiplier | 1;
     table.slots = {};
+    table.values = {};
     bool apart = true;
     for (std::size_t k = 0; k < count && apart; ++k) {
-      std::uint64_t& slot = table.slots[table.SlotOf(words[k])];
-      apart = slot == 0;
-      slot = words[k];
+      const std::size_t slot = table.SlotOf(words[k]);
+      apart = table.slots[slot] == 0;
+      table.slots[slot] = words[k];
+      table.values[slot] = values[k];
     }
     if (apart) return table;
   }
@@ -87,4 +95,15 @@ inline bool ShortReadsAsWritten(std::uint64_t eight, std::size_t n) {
   const auto length = static_cast<std::size_t>(71 - std::countl_zero(word | 1)) / 8;
   // An empty slot holds 0, the word of no text in the table.
   return (kShortRatings.slots[kShortRatings.SlotOf(word)] == word) & (length == n) & (word != 0);
+}
+
+// The value of a text as ShortReadsAsWritten takes it, when it reads as written: the one
+// ParseRating gives it, taken from the same table. False for any other text.
+inline bool ShortWrittenRatingValue(std::uint64_t eight, std::size_t n, float& value) {
+  using written_rating_detail::kShortRatings;
+  const std::uint64_t word = n == 0 ? 0 : eight & (~std::uint64_t{0} >> (64 - 8 * n));
+  const auto length = static_cast<std::size_t>(71 - std::countl_zero(word | 1)) / 8;
+  const std::size_t slot = kShortRatings.SlotOf(word);
+  value = kShortRatings.values[slot];
+  return (kShortRatings.slots[slot] == word) & (length == n) & (word != 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -51,8 +52,8 @@ TEST(WrittenRatingTest, AgreesWithTheWrittenFormOverRandomTexts) {
   EXPECT_EQ(ReadsAsWrittenSlowly(longest), true);
 }
 
-// The word-at-once form agrees with ReadsAsWritten on every text of up to five bytes
-// over the characters ratings are written with (and a NUL), and on random longer ones,
+// The word-at-once forms agree with ReadsAsWritten and ParseRating on every text of up to five
+// bytes over the characters ratings are written with (and a NUL), and on random longer ones,
 // whatever bytes follow the text.
 TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToEightBytes) {
   const std::string alphabet("* -/1234DUx\0", 12);
@@ -63,7 +64,15 @@ TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToEightBytes) {
     std::memcpy(bytes, text.data(), text.size());
     std::uint64_t eight;
     std::memcpy(&eight, bytes, sizeof eight);
-    return ShortReadsAsWritten(eight, text.size()) == ReadsAsWritten(text);
+    float value = 0;
+    const bool written = ShortWrittenRatingValue(eight, text.size(), value);
+    // The value of a written form is the one ParseRating gives, to the bit.
+    if (written &&
+        std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(ParseRating(text))) {
+      return false;
+    }
+    return ShortReadsAsWritten(eight, text.size()) == ReadsAsWritten(text) &&
+           written == ReadsAsWritten(text);
   };
   std::string text;
   std::vector<std::size_t> digits;

@@ -69,6 +69,15 @@ inline std::uint64_t FirstEight(const unsigned char* line) {
   return bytes;
 }
 
+// ParseRating of the `length` bytes from `at`, which eight bytes may be read from (a
+// rating of a card in the raw form, or a view of one): a written form of up to eight
+// bytes, the usual rating, is looked up rather than read.
+inline StarRating RawRatingValue(const unsigned char* at, std::size_t length) {
+  StarRating value = 0;
+  if (length <= 8 && ShortWrittenRatingValue(FirstEight(at), length, value)) return value;
+  return ParseRating(std::string_view(reinterpret_cast<const char*>(at), length));
+}
+
 // kRatingPrefix as FirstEight reads it.
 inline std::uint64_t RatingPrefixBytes() {
   static_assert(kRatingPrefix.size() == sizeof(std::uint64_t));
@@ -90,8 +99,7 @@ inline bool RatingLineMeets(const unsigned char* bytes, std::size_t start, std::
   if (!IsRawRatingLine(bytes, start)) return false;
   const std::size_t rating_start = start + kRatingPrefix.size();
   if (LargestRatingOfLength(end - rating_start) < least) return false;
-  stars = ParseRating(
-      std::string_view(reinterpret_cast<const char*>(bytes + rating_start), end - rating_start));
+  stars = RawRatingValue(bytes + rating_start, end - rating_start);
   return RatingMeets(criteria, stars);
 }
 
@@ -254,6 +262,7 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
     CardLineViews(card);
   }
   const CardLines lines = card.lines;
+  const bool raw_views = card.raw.held;
   // The scan's place is kept in locals and stored back on the way out: the compiler
   // cannot tell the scan from the lines it reads, and would store it after every line.
   BlockWalk walk = scan.walk;
@@ -271,7 +280,12 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
       const std::string_view rating = line.substr(kRatingPrefix.size());
       if (note_ratings && first_unwritten == 0 && !ReadsAsWritten(rating)) first_unwritten = j;
       if (LargestRatingOfLength(rating.size()) < least) continue;
-      const StarRating stars = ParseRating(rating);
+      // The views of a card in the raw form stand in its block, whose CR LFs and zeros
+      // follow every line.
+      const StarRating stars =
+          raw_views
+              ? RawRatingValue(reinterpret_cast<const unsigned char*>(rating.data()), rating.size())
+              : ParseRating(rating);
       if (!RatingMeets(criteria, stars)) continue;
       scan = MatchScan{walk, first, last, j + 1, note_ratings, first_unwritten};
       return EntryOf(card, lines, first, last, j, stars);
