@@ -429,7 +429,8 @@ void BenchNoMatchSearch(const char* what, const std::filesystem::path& collectio
              Format("%.2f MB", static_cast<double>(print_peak) / 1024));
 }
 
-// Returns the number of results pages, 0 when none could be counted.
+// Returns the number of results pages (possibly a few too many), 0 when none could be
+// counted.
 int BenchPagingThroughput(const std::filesystem::path& collection) {
   std::printf("\n== Paging through everything, each key typed once the last was taken ==\n");
   PtyProgram program;
@@ -445,7 +446,8 @@ int BenchPagingThroughput(const std::filesystem::path& collection) {
   const std::uint64_t taken = program.bytes_sent - static_cast<std::uint64_t>(UnreadInput(program));
   const bool ended = Finish(program, 0);
   const double seconds = Milliseconds(program.ended - program.started) / 1e3;
-  // Every key after the dialog's shows a new page or, the last one, ends the program.
+  // Every key after the dialog's shows a new page or, the last one, ends the program;
+  // keys read together with the last are lost, so the count can be a few too many.
   const double pages = static_cast<double>(taken) - static_cast<double>(kListEverything.size());
   if (!ended) std::printf("  stopped after %.0f s\n", seconds);
   if (pages < 1) {
@@ -482,35 +484,39 @@ void BenchPagingBack(const std::filesystem::path& collection, int pages) {
     return;
   }
   // The page count comes from the keys the paging run above had taken when the program
-  // ended, and can be one too many: a key typed while the program was ending on its
-  // last key is lost when the terminal hangs up, yet counts as taken. The program then
-  // ends on the last of the keys below, before it is at its last page; it is paged
-  // again with one key fewer.
+  // ended, and can be a few too many: keys typed while the program was ending on its last
+  // key are read with it and lost, yet count as taken. So the keys are typed ahead only
+  // to some way before the end, and then one at a time, each once the page before is
+  // shown, until the status line says the listing has ended.
   PtyProgram program;
-  for (int fewer = 0;; ++fewer) {
-    Start(program, collection, kListEverything, false);
-    int sent = 0;
-    WaitUntil(
-        program,
-        [&] {
-          if (program.exited || sent == pages - 1 - fewer) return true;
-          if (UnreadInput(program) == 0) {
-            SendBytes(program, kAnyKey);
-            ++sent;
-          }
-          return false;
-        },
-        kRunLimitMilliseconds);
-    if (WaitQuiet(program)) break;
-    const bool ended_early = program.exited && sent == pages - 1 - fewer;
+  Start(program, collection, kListEverything, true);  // the screen read back, for its status line
+  constexpr int kPagesOneByOne = 40;
+  const int ahead = std::max(0, pages - 1 - kPagesOneByOne);
+  int sent = 0;
+  WaitUntil(
+      program,
+      [&] {
+        if (program.exited || sent == ahead) return true;
+        if (UnreadInput(program) == 0) {
+          SendBytes(program, kAnyKey);
+          ++sent;
+        }
+        return false;
+      },
+      kRunLimitMilliseconds);
+  const auto at_end = [&program] {
+    return ScreenRowText(program, 24).starts_with("End of the listing");
+  };
+  for (int k = 0; k <= 2 * kPagesOneByOne && !program.exited; ++k) {
+    if (!WaitQuiet(program, 5000) || at_end()) break;
+    SendBytes(program, kAnyKey);
+  }
+  if (program.exited || !at_end()) {
+    std::printf("  the program did not come to the last page: row 24 '%s'%s\n",
+                ScreenRowText(program, 24).c_str(), program.exited ? ", ended" : "");
     StopProgram(program);
-    if (!ended_early || fewer == 1 || pages - 2 < 0) {
-      std::printf("  the program did not come to the last page\n");
-      Target(false, "paging back over the full listing");
-      return;
-    }
-    std::printf("  the program ended on the key for its last page: %d pages, not %d\n", pages - 1,
-                pages);
+    Target(false, "paging back over the full listing");
+    return;
   }
   const auto answer = [&program](std::string_view key) {
     const std::uint64_t before = program.bytes_read;
