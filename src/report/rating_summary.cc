@@ -22,8 +22,14 @@ struct Row {
 };
 
 std::vector<Row> RowsHighestFirst(const RatingTally& tally) {
+  std::map<StarRating, std::int64_t> counts = tally.counts;
+  for (std::size_t k = 0; k < tally.quarters.size(); ++k) {
+    if (tally.quarters[k] == 0) continue;
+    const auto quarters = static_cast<int>(k) - RatingTally::kQuartersCounted;
+    counts[static_cast<StarRating>(quarters) / 4] += tally.quarters[k];
+  }
   std::vector<Row> rows;
-  for (auto it = tally.counts.rbegin(); it != tally.counts.rend(); ++it) {
+  for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
     rows.push_back(Row{it->first, it->second, false});
   }
   if (tally.not_a_number > 0) rows.push_back(Row{0, tally.not_a_number, true});
@@ -48,7 +54,15 @@ void AddToTally(RatingTally& tally, StarRating stars) {
     ++tally.not_a_number;
     return;
   }
-  ++tally.counts[stars == 0 ? 0.0f : stars];  // DUD as 0, never -0
+  // A whole number of quarters in the counted range goes in its place; the test is exact
+  // in single precision, since 4 * stars only scales by a power of two.
+  const StarRating quarters = stars * 4;
+  if (std::fabs(quarters) <= RatingTally::kQuartersCounted && quarters == std::floor(quarters)) {
+    ++tally.quarters[static_cast<std::size_t>(static_cast<int>(quarters) +
+                                              RatingTally::kQuartersCounted)];
+    return;
+  }
+  ++tally.counts[stars];
 }
 
 void AppendSummaryChart(std::string& out, const RatingTally& tally, int width) {

@@ -2,6 +2,7 @@
 // as JSON, highest rating first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,7 +12,12 @@
 // How many entries have each rating that occurs. A rating that is not a number (none
 // that ParseRating gives) is counted apart, since it has no place in an order.
 struct RatingTally {
-  std::map<StarRating, std::int64_t> counts;  // -0 and 0 are the one rating DUD
+  // The usual ratings, whole quarters from -8 to 8 stars, are counted in place, by
+  // quarters from -8 (index 0); every other rating in the map. -0 and 0 are the one
+  // rating DUD.
+  static constexpr int kQuartersCounted = 8 * 4;
+  std::array<std::int64_t, 2 * kQuartersCounted + 1> quarters{};
+  std::map<StarRating, std::int64_t> counts;
   std::int64_t not_a_number = 0;
   std::int64_t entries = 0;
 };

@@ -87,4 +87,28 @@ TEST(RatingSummaryTest, WritesOneJsonObjectPerRating) {
             "{\"rating\":\"\",\"stars\":null,\"count\":1}\n");
 }
 
+// Ratings kept in place (whole quarters up to 8 stars either way) and in the map (the
+// rest) come out as one list, highest first, each counted once.
+TEST(RatingSummaryTest, EveryRatingComesInItsPlaceHoweverItIsKept) {
+  std::string out;
+  AppendSummaryJson(out, TallyOf({{8, 1},
+                                  {8.25f, 2},
+                                  {-8, 3},
+                                  {-8.25f, 4},
+                                  {0.1f, 5},
+                                  {0.25f, 6},
+                                  {9.5f, 7},
+                                  {-0.0f, 8},
+                                  {0, 9}}));
+  EXPECT_EQ(out,
+            "{\"rating\":\"********* 1/2\",\"stars\":9.5,\"count\":7}\n"
+            "{\"rating\":\"******** 1/4\",\"stars\":8.25,\"count\":2}\n"
+            "{\"rating\":\"********\",\"stars\":8,\"count\":1}\n"
+            "{\"rating\":\" 1/4\",\"stars\":0.25,\"count\":6}\n"
+            "{\"rating\":\"\",\"stars\":0.1,\"count\":5}\n"
+            "{\"rating\":\"DUD\",\"stars\":0,\"count\":17}\n"
+            "{\"rating\":\"-********\",\"stars\":-8,\"count\":3}\n"
+            "{\"rating\":\"-******** 1/4\",\"stars\":-8.25,\"count\":4}\n");
+}
+
 }  // namespace
