@@ -278,14 +278,18 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
       const std::string_view line = lines[static_cast<std::size_t>(j - 1)];
       if (!IsRatingLine(line)) continue;
       const std::string_view rating = line.substr(kRatingPrefix.size());
-      if (note_ratings && first_unwritten == 0 && !ReadsAsWritten(rating)) first_unwritten = j;
-      if (LargestRatingOfLength(rating.size()) < least) continue;
       // The views of a card in the raw form stand in its block, whose CR LFs and zeros
-      // follow every line.
+      // follow every line: eight bytes can be read from any of them.
+      const auto* const rating_bytes = reinterpret_cast<const unsigned char*>(rating.data());
+      if (note_ratings && first_unwritten == 0 &&
+          !(raw_views && rating.size() <= 8
+                ? ShortReadsAsWritten(FirstEight(rating_bytes), rating.size())
+                : ReadsAsWritten(rating))) {
+        first_unwritten = j;
+      }
+      if (LargestRatingOfLength(rating.size()) < least) continue;
       const StarRating stars =
-          raw_views
-              ? RawRatingValue(reinterpret_cast<const unsigned char*>(rating.data()), rating.size())
-              : ParseRating(rating);
+          raw_views ? RawRatingValue(rating_bytes, rating.size()) : ParseRating(rating);
       if (!RatingMeets(criteria, stars)) continue;
       scan = MatchScan{walk, first, last, j + 1, note_ratings, first_unwritten};
       return EntryOf(card, lines, first, last, j, stars);
