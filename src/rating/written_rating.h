@@ -86,24 +86,22 @@ inline constexpr ShortRatingTable kShortRatings = MakeShortRatingTable();
 // its first on read as one little-endian word (the bytes after it are any): a look in a
 // table of the texts that read as written, without a branch. The scan asks it of ratings
 // of every form in turn, and a branch on their bytes is guessed wrong every few lines.
-inline bool ShortReadsAsWritten(std::uint64_t eight, std::size_t n) {
+// When it reads as written, `value` is its value, the one ParseRating gives it.
+inline bool ShortWrittenRatingValue(std::uint64_t eight, std::size_t n, float& value) {
   static_assert(std::endian::native == std::endian::little);
   using written_rating_detail::kShortRatings;
   const std::uint64_t word = n == 0 ? 0 : eight & (~std::uint64_t{0} >> (64 - 8 * n));
   // No text in the table has a zero byte: the text is its word's bytes up to the last
   // that is not zero, and must be n long.
   const auto length = static_cast<std::size_t>(71 - std::countl_zero(word | 1)) / 8;
-  // An empty slot holds 0, the word of no text in the table.
-  return (kShortRatings.slots[kShortRatings.SlotOf(word)] == word) & (length == n) & (word != 0);
-}
-
-// The value of a text as ShortReadsAsWritten takes it, when it reads as written: the one
-// ParseRating gives it, taken from the same table. False for any other text.
-inline bool ShortWrittenRatingValue(std::uint64_t eight, std::size_t n, float& value) {
-  using written_rating_detail::kShortRatings;
-  const std::uint64_t word = n == 0 ? 0 : eight & (~std::uint64_t{0} >> (64 - 8 * n));
-  const auto length = static_cast<std::size_t>(71 - std::countl_zero(word | 1)) / 8;
   const std::size_t slot = kShortRatings.SlotOf(word);
   value = kShortRatings.values[slot];
+  // An empty slot holds 0, the word of no text in the table.
   return (kShortRatings.slots[slot] == word) & (length == n) & (word != 0);
+}
+
+// ShortWrittenRatingValue without the value.
+inline bool ShortReadsAsWritten(std::uint64_t eight, std::size_t n) {
+  float value = 0;
+  return ShortWrittenRatingValue(eight, n, value);
 }

@@ -92,25 +92,20 @@ inline bool IsRawRatingLine(const unsigned char* bytes, std::size_t start) {
   return std::memcmp(bytes + start, kRatingPrefix.data(), kRatingPrefix.size()) == 0;
 }
 
-// Whether the line from `start` to its CR at `end` is a rating line whose rating meets
-// the criteria (its value then in `stars`).
-inline bool RatingLineMeets(const unsigned char* bytes, std::size_t start, std::size_t end,
-                            const SearchCriteria& criteria, StarRating least, StarRating& stars) {
-  if (!IsRawRatingLine(bytes, start)) return false;
-  const std::size_t rating_start = start + kRatingPrefix.size();
-  if (LargestRatingOfLength(end - rating_start) < least) return false;
-  stars = RawRatingValue(bytes + rating_start, end - rating_start);
+// Whether the rating text of `length` bytes at `at`, from which eight bytes may be read,
+// meets the criteria (its value then in `stars`).
+inline bool RawRatingMeets(const unsigned char* at, std::size_t length,
+                           const SearchCriteria& criteria, StarRating least, StarRating& stars) {
+  if (LargestRatingOfLength(length) < least) return false;
+  stars = RawRatingValue(at, length);
   return RatingMeets(criteria, stars);
 }
 
-// Whether the rating of the rating line from `start` to its CR at `end` reads as written.
-inline bool RawRatingReadsAsWritten(const unsigned char* bytes, std::size_t start,
-                                    std::size_t end) {
-  const std::size_t rating = start + kRatingPrefix.size();
-  // Eight bytes from the rating on can be read: its CR LF and the block's zeros follow.
-  if (end - rating <= 8) return ShortReadsAsWritten(FirstEight(bytes + rating), end - rating);
-  return ReadsAsWritten(
-      std::string_view(reinterpret_cast<const char*>(bytes + rating), end - rating));
+// ReadsAsWritten of the rating text of `length` bytes at `at`, from which eight bytes may
+// be read.
+inline bool RawRatingReadsAsWritten(const unsigned char* at, std::size_t length) {
+  if (length <= 8) return ShortReadsAsWritten(FirstEight(at), length);
+  return ReadsAsWritten(std::string_view(reinterpret_cast<const char*>(at), length));
 }
 
 // Whether any of the lines of a card in the raw form is a rating line that meets the
@@ -134,8 +129,10 @@ bool AnyRatingMeets(const RawCardLines& raw, const SearchCriteria& criteria, Sta
         FirstEight(bytes + start) != prefix) {
       continue;
     }
+    const std::size_t rating = start + kRatingPrefix.size();
     StarRating stars = 0;
-    if (RatingLineMeets(bytes, start, PlainLineEnd(raw.line_ends, start), criteria, least, stars)) {
+    if (RawRatingMeets(bytes + rating, PlainLineEnd(raw.line_ends, start) - rating, criteria, least,
+                       stars)) {
       return true;
     }
   }
@@ -210,24 +207,25 @@ std::optional<MatchEntry> NextRawMatch(MatchScan& scan, const Card& card,
     }
     if (rated != 0) {
       StarRating stars = 0;
-      std::int64_t j = rated_line;
-      if (rated == 1) {
-        if (note && first_unwritten == 0 &&
-            !RawRatingReadsAsWritten(bytes, rated_start, rated_end)) {
-          first_unwritten = j;
+      // Notes the rating of line k, from `from` to its CR at `to`, and tells whether it
+      // meets the criteria.
+      const auto look = [&](std::size_t from, std::size_t to, std::int64_t k) {
+        const unsigned char* const rating = bytes + from + kRatingPrefix.size();
+        const std::size_t size = to - from - kRatingPrefix.size();
+        if (note && first_unwritten == 0 && !RawRatingReadsAsWritten(rating, size)) {
+          first_unwritten = k;
         }
-        if (!RatingLineMeets(bytes, rated_start, rated_end, criteria, least, stars)) j = 0;
+        return RawRatingMeets(rating, size, criteria, least, stars);
+      };
+      std::int64_t j = 0;
+      if (rated == 1) {
+        if (look(rated_start, rated_end, rated_line)) j = rated_line;
       } else {
         // More than one: each in turn, the first that meets making the match.
-        j = 0;
         std::size_t line_start = body;
         for (std::int64_t k = i + 1; k <= last && j == 0; ++k) {
           const std::size_t line_end = PlainLineEnd(raw.line_ends, line_start);
-          if (note && first_unwritten == 0 && IsRawRatingLine(bytes, line_start) &&
-              !RawRatingReadsAsWritten(bytes, line_start, line_end)) {
-            first_unwritten = k;
-          }
-          if (RatingLineMeets(bytes, line_start, line_end, criteria, least, stars)) j = k;
+          if (IsRawRatingLine(bytes, line_start) && look(line_start, line_end, k)) j = k;
           line_start = line_end + 2;
         }
       }
@@ -282,9 +280,8 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
       // follow every line: eight bytes can be read from any of them.
       const auto* const rating_bytes = reinterpret_cast<const unsigned char*>(rating.data());
       if (note_ratings && first_unwritten == 0 &&
-          !(raw_views && rating.size() <= 8
-                ? ShortReadsAsWritten(FirstEight(rating_bytes), rating.size())
-                : ReadsAsWritten(rating))) {
+          !(raw_views ? RawRatingReadsAsWritten(rating_bytes, rating.size())
+                      : ReadsAsWritten(rating))) {
         first_unwritten = j;
       }
       if (LargestRatingOfLength(rating.size()) < least) continue;
