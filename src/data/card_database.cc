@@ -145,12 +145,9 @@ void ViewPlainLines(const unsigned char* origin, const std::uint64_t* line_ends,
                     std::size_t count, std::vector<std::string_view>& lines) {
   lines.resize(count);
   std::string_view* const out = lines.data();
-  std::size_t word = at / 64;
-  std::uint64_t bits = line_ends[word] & (~std::uint64_t{0} << (at % 64));
+  PlainLineEnds ends(line_ends, at);
   for (std::size_t k = 0; k < count; ++k) {
-    while (bits == 0) bits = line_ends[++word];
-    const std::size_t end = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-    bits &= bits - 1;
+    const std::size_t end = ends.Next();
     out[k] = std::string_view(reinterpret_cast<const char*>(origin + at), end - at);
     at = end + 2;
   }

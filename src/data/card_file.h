@@ -163,6 +163,36 @@ inline std::size_t PlainLineEnd(const std::uint64_t* line_ends, std::size_t at) 
   return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
 }
 
+// The line ends of plain lines, taken one after another from the line start `at` on, by
+// the bits of PlainLines::line_ends; as many may be taken as there are lines.
+struct PlainLineEnds {
+  const std::uint64_t* next_word;  // the word after the one `bits` come from
+  std::size_t base;                // the byte that bit 0 of `bits` stands for
+  std::uint64_t bits;              // the line ends of that word not taken yet
+
+  PlainLineEnds(const std::uint64_t* line_ends, std::size_t at)
+      : next_word(line_ends + at / 64 + 1),
+        base(at / 64 * 64),
+        bits(next_word[-1] & (~std::uint64_t{0} << (at % 64))) {}
+
+  // Where the CR of the next line stands.
+  std::size_t Next() {
+    // The next word is taken in without a branch when this one is used up: with a few
+    // lines to a word, a branch would be guessed wrong every few lines.
+    const std::uint64_t used_up = std::uint64_t{0} - static_cast<std::uint64_t>(bits == 0);
+    bits |= *next_word & used_up;
+    next_word -= static_cast<std::ptrdiff_t>(used_up);
+    base += used_up & 64;
+    while (bits == 0) [[unlikely]] {
+        bits = *next_word++;  // a word without a line end, in a long line
+        base += 64;
+      }
+    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    bits &= bits - 1;
+    return end;
+  }
+};
+
 // Where the CR that ends the `count`th (from 1) of the plain lines from the line start
 // `at` on stands, or std::string_view::npos when fewer than `count` of them stand there.
 std::size_t NthPlainLineEnd(const PlainLines& plain, std::size_t at, std::size_t count);

@@ -32,35 +32,6 @@ MatchEntry EntryOf(const Card& card, CardLines lines, std::int64_t first, std::i
                     stars};
 }
 
-// The line ends of a card in the raw form, taken one after another.
-struct LineEnds {
-  const std::uint64_t* next_word;  // the word after the one `bits` come from
-  std::size_t base;                // the byte that bit 0 of `bits` stands for
-  std::uint64_t bits;              // the line ends of that word not taken yet
-
-  explicit LineEnds(const RawCardLines& raw)
-      : next_word(raw.line_ends + raw.first / 64 + 1),
-        base(raw.first / 64 * 64),
-        bits(next_word[-1] & (~std::uint64_t{0} << (raw.first % 64))) {}
-
-  // Where the CR of the next line stands.
-  std::size_t Next() {
-    // The next word is taken in without a branch when this one is used up: with a few
-    // lines to a word, a branch would be guessed wrong every few lines.
-    const std::uint64_t used_up = std::uint64_t{0} - static_cast<std::uint64_t>(bits == 0);
-    bits |= *next_word & used_up;
-    next_word -= static_cast<std::ptrdiff_t>(used_up);
-    base += used_up & 64;
-    while (bits == 0) [[unlikely]] {
-        bits = *next_word++;  // a word without a line end, in a long line
-        base += 64;
-      }
-    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
-    bits &= bits - 1;
-    return end;
-  }
-};
-
 // The first eight bytes of a line, read at once: every line of a card in the raw form is
 // followed by at least its CR LF, and its file's block by zeros.
 inline std::uint64_t FirstEight(const unsigned char* line) {
@@ -173,7 +144,7 @@ std::optional<MatchEntry> NextRawMatch(MatchScan& scan, const Card& card,
   std::int64_t first_stray = 0;
   std::int64_t first_cut = 0;
   std::int64_t first_unwritten = 0;
-  LineEnds line_ends(raw);
+  PlainLineEnds line_ends(raw.line_ends, raw.first);
   std::size_t at = raw.first;  // where line i begins
   for (std::int64_t i = 1; i <= last_line;) {
     const std::size_t start = at;
