@@ -31,44 +31,11 @@ std::vector<FileBytes> ManyFiles(int files) {
   return collection;
 }
 
-// Runs the program as RunWithoutTerminal does, with `resource` limited to `limit` in the
-// child before the program starts, and no descriptor open beyond the standard three.
+// RunWithoutTerminal with `resource` limited to `limit` in the child.
 ProgramRun RunLimited(int resource, rlim_t limit, const std::vector<std::string>& arguments,
                       const std::string& directory) {
-  char pattern[] = "/tmp/starsift-run-XXXXXX";
-  ProgramRun run;
-  if (mkdtemp(pattern) == nullptr) return run;
-  const std::string scratch = pattern;
-  const std::string out_path = scratch + "/out";
-  const std::string err_path = scratch + "/err";
-  std::vector<std::string> words = {STARSIFT_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::string term = "TERM=xterm-256color";
-  std::string locale = "LC_ALL=C.UTF-8";
-  char* envp[] = {term.data(), locale.data(), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || out < 0 || err < 0 || dup2(input, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0 || chdir(directory.c_str()) != 0) {
-      _exit(127);
-    }
-    for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
-    const rlimit limited = {limit, limit};
-    if (setrlimit(resource, &limited) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  if (pid > 0) run.status = Reap(pid);
-  run.out = ReadWhole(out_path);
-  run.err = ReadWhole(err_path);
-  RemoveCardDirectory(scratch);
-  return run;
+  const ChildLimit child{resource, limit};
+  return RunWithoutTerminal(arguments, directory, &child);
 }
 
 TEST(LimitsEndToEndTest, AFewDescriptorsAreEnoughForAnyCollection) {

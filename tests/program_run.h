@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,11 +48,19 @@ inline int Reap(pid_t pid) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+// A limit set on the child before the program starts (setrlimit), with no descriptor
+// left open beyond the standard three.
+struct ChildLimit {
+  int resource = RLIMIT_NOFILE;
+  rlim_t value = RLIM_INFINITY;
+};
+
 // Starts the program in `directory` with standard input from /dev/null, standard error
-// into a file and standard output into `out` (a descriptor the child takes over).
+// into a file and standard output into `out` (a descriptor the child takes over), under
+// `limit` when one is given.
 inline pid_t StartWithoutTerminal(const std::vector<std::string>& arguments,
                                   const std::string& directory, int out,
-                                  const std::string& err_path) {
+                                  const std::string& err_path, const ChildLimit* limit = nullptr) {
   std::vector<std::string> words = {STARSIFT_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -68,21 +77,28 @@ inline pid_t StartWithoutTerminal(const std::vector<std::string>& arguments,
         chdir(directory.c_str()) != 0) {
       _exit(127);
     }
+    if (limit != nullptr) {
+      for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
+      const rlimit limited = {limit->value, limit->value};
+      if (setrlimit(limit->resource, &limited) != 0) _exit(127);
+    }
     execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   return pid;
 }
 
-// Runs the program to its end with its output caught in files.
+// Runs the program to its end with its output caught in files, under `limit` when one
+// is given.
 inline ProgramRun RunWithoutTerminal(const std::vector<std::string>& arguments,
-                                     const std::string& directory) {
+                                     const std::string& directory,
+                                     const ChildLimit* limit = nullptr) {
   char pattern[] = "/tmp/starsift-run-XXXXXX";
   ProgramRun run;
   if (mkdtemp(pattern) == nullptr) return run;
   const std::string scratch = pattern;
   const int out = open((scratch + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t pid = StartWithoutTerminal(arguments, directory, out, scratch + "/err");
+  const pid_t pid = StartWithoutTerminal(arguments, directory, out, scratch + "/err", limit);
   close(out);
   if (pid > 0) run.status = Reap(pid);
   run.out = ReadWhole(scratch + "/out");
