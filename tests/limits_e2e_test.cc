@@ -64,6 +64,12 @@ TEST(LimitsEndToEndTest, AFewDescriptorsAreEnoughForAnyCollection) {
     EXPECT_TRUE(limited.out == unlimited.out)
         << limited.out.size() << " bytes written, not " << unlimited.out.size();
   }
+  // One fewer than a search needs: the limit is in force, and the failure names the file.
+  const ProgramRun starved = RunLimited(RLIMIT_NOFILE, 4, {"--print", "all"}, SampleDirectory());
+  EXPECT_EQ(starved.status, 2);
+  EXPECT_NE(starved.err.find("cardra.001: Path/File access error (too many open files)"),
+            std::string::npos)
+      << starved.err;
   RemoveCardDirectory(generated);
 }
 
