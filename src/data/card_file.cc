@@ -744,44 +744,6 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
   return taken;
 }
 
-std::size_t ViewBlockLines(CardFile& file, std::vector<std::string_view>& lines) {
-  // A block used up is read on first, as the careful rules would read it on here.
-  if (file.position == file.length && !Refill(file)) return 0;
-  const unsigned char* const buffer = file.buffer.get();
-  // The views are written over what `lines` holds, which grows when it must and never
-  // shrinks, so that no room is cleared for them.
-  std::size_t count = 0;
-  std::string_view* out = lines.data();
-  std::size_t room = lines.size();
-  ScanPlainLines(buffer + file.position, buffer + file.length,
-                 [&](const unsigned char* start, std::size_t length) {
-                   if (count == room) {
-                     lines.resize(std::max<std::size_t>(64, 2 * room));
-                     out = lines.data();
-                     room = lines.size();
-                   }
-                   out[count++] = std::string_view(reinterpret_cast<const char*>(start), length);
-                   return true;
-                 });
-  return count;
-}
-
-void PassViewedLines(CardFile& file, std::string_view last, std::size_t count) {
-  const auto* const after = reinterpret_cast<const unsigned char*>(last.data() + last.size()) + 2;
-  PassLines(file, after, count);
-}
-
-std::size_t PassBlockLines(CardFile& file, std::size_t wanted) {
-  if (wanted == 0) return 0;
-  std::size_t taken = 0;
-  const unsigned char* const buffer = file.buffer.get();
-  const unsigned char* const line_start =
-      ScanPlainLines(buffer + file.position, buffer + file.length,
-                     [&](const unsigned char*, std::size_t) { return ++taken < wanted; });
-  PassLines(file, line_start, taken);
-  return taken;
-}
-
 namespace {
 
 // The bits of the 64 bytes at `at` that FindPlainLines looks at: the bytes below 27

@@ -112,21 +112,6 @@ std::optional<CardFailure> AppendTextLine(CardFile& file, Text& text);
 std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
                            std::vector<std::string_view>& lines);
 
-// The lines TakeBlockLines would take from the read position to the end of the block
-// read last, as many as there are, as views without moving the read position: lines to
-// look at ahead, valid until the next read from the file. With the block used up (as
-// before the first read) the next one is read first, as the careful rules would read it
-// at this point. The views are written over the first elements of `lines`, which grows
-// as needed and keeps its size otherwise; returns how many were written.
-std::size_t ViewBlockLines(CardFile& file, std::vector<std::string_view>& lines);
-
-// Moves the read position past `count` lines viewed by ViewBlockLines from the read
-// position on, the last of them `last`, as TakeBlockLines would have taken them.
-void PassViewedLines(CardFile& file, std::string_view last, std::size_t count);
-
-// TakeBlockLines without the views: passes over the lines and returns how many.
-std::size_t PassBlockLines(CardFile& file, std::size_t wanted);
-
 // The plain lines of the block read last from a line start on, found in one pass over its
 // bytes: the lines TakeBlockLines would take from there, as many as there are, known by
 // the CR that ends each of them.
@@ -140,8 +125,8 @@ struct PlainLines {
 };
 
 // Finds the plain lines from the read position on, first reading the next block when the
-// block is used up, as ViewBlockLines does; false when there is none. Memory that runs
-// out for the bits throws std::bad_alloc.
+// block is used up, as the careful rules would read it at this point; false when there is
+// none. Memory that runs out for the bits throws std::bad_alloc.
 bool FindPlainLines(CardFile& file, PlainLines& plain);
 
 // Whether the read position stands at the start of one of the plain lines found last

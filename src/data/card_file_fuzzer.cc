@@ -128,20 +128,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       model_read = model.ReadLine(expected);
       Text line;
       // Every other line read is first offered to the block reader, which takes it only
-      // when the careful rules would read it the same; every fourth, the lines ahead in
-      // the block are viewed first, and must be the lines the careful rules read next.
+      // when the careful rules would read it the same; every fourth, the plain lines of
+      // the block are found first (FindPlainLines), and must be the lines the careful
+      // rules read next.
       std::vector<std::string_view> taken;
       if (reads % 4 == 2) {
-        const std::size_t viewed = ViewBlockLines(file, taken);
-        Model ahead = model;
-        std::string next = expected;
-        for (std::size_t k = 0; k < viewed; ++k) {
-          if (k > 0 && !ahead.ReadLine(next)) Fail("a line was viewed past the end", reads);
-          if (taken[k] != next) Fail("a line viewed ahead differs from the model", reads);
+        PlainLines plain;
+        std::size_t viewed = 0;
+        std::size_t first_end = 0;
+        if (FindPlainLines(file, plain)) {
+          std::size_t after = 0;
+          viewed = CountPlainLines(plain, file.position, ~std::size_t{0}, after);
+          PlainLineEnds ends(plain.line_ends.data(), file.position);
+          Model ahead = model;
+          std::string next = expected;
+          for (std::size_t k = 0, at = file.position; k < viewed; ++k) {
+            const std::size_t end = ends.Next();
+            if (k == 0) first_end = end;
+            if (k > 0 && !ahead.ReadLine(next)) Fail("a line was found past the end", reads);
+            const std::string_view found(reinterpret_cast<const char*>(file.buffer.get()) + at,
+                                         end - at);
+            if (found != next) Fail("a plain line found differs from the model", reads);
+            at = end + 2;
+          }
         }
         if (viewed > 0) {
-          line.assign(taken[0]);
-          PassViewedLines(file, taken[0], 1);
+          line.assign(reinterpret_cast<const char*>(file.buffer.get()) + file.position,
+                      first_end - file.position);
+          PassPlainLines(file, first_end + 2, 1);
         } else {
           failure = ReadTextLine(file, line);
         }
