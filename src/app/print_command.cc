@@ -5,23 +5,9 @@
 #include "app/sorted_listing.h"
 #include "data/next_card_line.h"
 
-PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
-                          ListingSink& sink, OutputStream& stream) {
-  auto opened = OpenCardDatabase(directory);
-  if (auto* failure = std::get_if<CardFailure>(&opened)) {
-    PrintOutcome outcome;
-    outcome.failure = std::move(*failure);
-    return outcome;
-  }
-  CardDatabase& database = std::get<CardDatabase>(opened);
-  sink.start = TellCardDatabase(database);
-  PrintOutcome outcome = ReadMatches(database, criteria, sink, stream);
-  if (!outcome.failure && stream.error == 0) {
-    outcome.failure = FinishListing(sink, database, criteria, outcome.matches, stream);
-  }
-  return outcome;
-}
+namespace {
 
+// The reading of PrintMatches over an open collection, from its next card to its last.
 PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria, ListingSink& sink,
                          OutputStream& stream) {
   PrintOutcome outcome;
@@ -50,8 +36,6 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
   return outcome;
 }
 
-namespace {
-
 // The passes of a sorted listing after the first, each a reading of the whole collection
 // again from where the first began (each file checked to be the one first read). Stops
 // at a read failure, which it returns, or once a write has failed.
@@ -74,8 +58,8 @@ std::optional<CardFailure> ReadSortedPasses(SortedListing& listing, const Listin
   return std::nullopt;
 }
 
-}  // namespace
-
+// What the form writes once the whole collection is read, `matches` entries taken: the
+// count, the chart, or the sorted entries (which reads the collection again).
 std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
                                          const SearchCriteria& criteria, std::int64_t matches,
                                          OutputStream& stream) {
@@ -98,4 +82,23 @@ std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& databa
       break;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
+                          ListingSink& sink, OutputStream& stream) {
+  auto opened = OpenCardDatabase(directory);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) {
+    PrintOutcome outcome;
+    outcome.failure = std::move(*failure);
+    return outcome;
+  }
+  CardDatabase& database = std::get<CardDatabase>(opened);
+  sink.start = TellCardDatabase(database);
+  PrintOutcome outcome = ReadMatches(database, criteria, sink, stream);
+  if (!outcome.failure && stream.error == 0) {
+    outcome.failure = FinishListing(sink, database, criteria, outcome.matches, stream);
+  }
+  return outcome;
 }

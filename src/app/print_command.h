@@ -19,17 +19,7 @@ struct PrintOutcome {
 // Reads the collection in `directory` card by card, as the full-screen search does, and
 // hands every match to the sink, which puts what it writes into `stream`; writes a block
 // whenever one is full. Stops at a read failure (what was found before it is still in
-// the stream) and once a write has failed. Once the whole collection is read, the sink
-// finishes its listing (FinishListing).
+// the stream) and once a write has failed. Once the whole collection is read, the form
+// writes what comes at its end: the count, the chart, or the sorted entries.
 PrintOutcome PrintMatches(const std::string& directory, const SearchCriteria& criteria,
                           ListingSink& sink, OutputStream& stream);
-
-// The reading of PrintMatches over an open collection, from its next card to its last.
-PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria, ListingSink& sink,
-                         OutputStream& stream);
-
-// What the form writes once the whole collection is read, `matches` entries taken: the
-// count, the chart, or the sorted entries (which reads the collection again).
-std::optional<CardFailure> FinishListing(ListingSink& sink, CardDatabase& database,
-                                         const SearchCriteria& criteria, std::int64_t matches,
-                                         OutputStream& stream);
