@@ -100,6 +100,13 @@ std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
 std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card,
                                         CardForm form = CardForm::kViews);
 
+// The lines of a card in the raw form as the one run of bytes they stand in, each after
+// the CR LF of the one before, the last one's CR LF left out.
+inline std::string_view RawCardText(const RawCardLines& raw) {
+  const std::size_t end = raw.end > raw.first ? raw.end - 2 : raw.first;
+  return std::string_view(reinterpret_cast<const char*>(raw.origin) + raw.first, end - raw.first);
+}
+
 // The card's lines as views: `card.lines`, made first from the raw form when the card
 // was loaded in it. They stay valid until the next card is loaded; memory that runs out
 // making them throws std::bad_alloc.

@@ -108,8 +108,7 @@ bool BodyContains(CardLines body, std::string_view folded, bool spans_lines) {
 bool CardMayPass(const EntryFilter& filter, const Card& card) {
   if (!card.raw.held) return true;
   // Every line of the card stands in these bytes as it is.
-  const std::string_view lines(reinterpret_cast<const char*>(card.raw.origin) + card.raw.first,
-                               card.raw.end - card.raw.first);
+  const std::string_view lines = RawCardText(card.raw);
   for (const Text& folded : filter.folded) {
     if (!ContainsFolded(card.title, folded) && !ContainsFolded(lines, folded)) return false;
   }

@@ -191,15 +191,8 @@ bool LongTextHoldsCore(std::string_view text, const FindText& find) {
 // printable characters cannot match across a line end, and a line at a time cost three
 // times as much.
 bool CardLinesHoldCore(const Card& card, const FindText& find) {
-  if (card.raw.held) {
-    // A card in the raw form is its lines in one run of bytes, each after the CR LF of
-    // the one before.
-    const std::size_t first = card.raw.first;
-    const std::size_t end = card.raw.end > first ? card.raw.end - 2 : first;
-    return LongTextHoldsCore(
-        std::string_view(reinterpret_cast<const char*>(card.raw.origin) + first, end - first),
-        find);
-  }
+  // A card in the raw form is its lines in one run.
+  if (card.raw.held) return LongTextHoldsCore(RawCardText(card.raw), find);
   const std::vector<std::string_view>& lines = CardLineViews(card);
   const auto address = [](const char* at) { return reinterpret_cast<std::uintptr_t>(at); };
   for (std::size_t k = 0; k < lines.size();) {
