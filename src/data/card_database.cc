@@ -143,12 +143,14 @@ bool ReadPlainCount(std::string_view line, std::size_t& value) {
 // `line_ends`, over the first elements of `lines`, which holds exactly those afterwards.
 void ViewPlainLines(const unsigned char* origin, const std::uint64_t* line_ends, std::size_t at,
                     std::size_t count, std::vector<std::string_view>& lines) {
-  lines.resize(count);
-  std::string_view* const out = lines.data();
+  // Appended rather than resized and overwritten: the card's storage is reused, so the
+  // room is there, and each view is written once.
+  lines.clear();
+  lines.reserve(count);
   PlainLineEnds ends(line_ends, at);
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t end = ends.Next();
-    out[k] = std::string_view(reinterpret_cast<const char*>(origin + at), end - at);
+    lines.emplace_back(reinterpret_cast<const char*>(origin + at), end - at);
     at = end + 2;
   }
 }

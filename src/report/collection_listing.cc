@@ -14,6 +14,17 @@ namespace {
 
 // Begins the card's next match; false when it has none.
 bool BeginNextEntry(CollectionListing& listing) {
+  if (listing.measured) {
+    const auto next = static_cast<std::size_t>(listing.entries_begun);
+    if (next >= listing.sizes.size()) return false;
+    const MatchBodySize& body = listing.sizes[next];
+    // As MeasureEntryLines counts: the underline is as long as the title.
+    listing.entry_lines = EntryLinesSize{kEntryHeadLines + body.listed,
+                                         std::max(listing.card.title.size(), body.longest)};
+    listing.lines_given = 0;
+    ++listing.entries_begun;
+    return true;
+  }
   auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
   while (entry && !EntryPasses(listing.filter, *entry)) {
     entry = NextMatch(listing.scan, listing.card, listing.criteria);
@@ -23,6 +34,7 @@ bool BeginNextEntry(CollectionListing& listing) {
   listing.entry_lines = MeasureEntryLines(listing.entry);
   listing.lines_given = 0;
   ++listing.entries_begun;
+  listing.entries_made = listing.entries_begun;
   return true;
 }
 
@@ -33,6 +45,9 @@ std::optional<CardFailure> LoadCard(CollectionListing& listing) {
   if (auto failure = LoadNextCard(listing.database, listing.card, CardForm::kRaw)) return failure;
   listing.in_card = true;
   listing.scan = StartMatchScan(listing.card);
+  listing.measured = listing.card.raw.held && listing.filter.folded.empty();
+  if (listing.measured) MeasureRawMatches(listing.card, listing.criteria, listing.sizes);
+  listing.entries_made = 0;
   listing.entries_begun = 0;
   listing.entry_lines = EntryLinesSize{};
   listing.lines_given = 0;
@@ -44,7 +59,7 @@ std::optional<CardFailure> LoadCard(CollectionListing& listing) {
 std::variant<ListingEntry, ListingEnd, CardFailure> NextListingEntry(CollectionListing& listing) {
   for (;;) {
     if (listing.lines_given < listing.entry_lines.count) {
-      return ListingEntry{listing.card, listing.entry, listing.lines_given, listing.entry_lines};
+      return ListingEntry{listing.card, listing.lines_given, listing.entry_lines};
     }
     if (listing.in_card && BeginNextEntry(listing)) continue;
     listing.in_card = false;
@@ -53,6 +68,18 @@ std::variant<ListingEntry, ListingEnd, CardFailure> NextListingEntry(CollectionL
     if (!HasNextCard(listing.database)) return ListingEnd{};
     if (auto failure = LoadCard(listing)) return std::move(*failure);
   }
+}
+
+const MatchEntry& ListingMatch(CollectionListing& listing) {
+  // Only a measured card's matches are made here, one after another; all of them pass
+  // the listing's filter, which is empty.
+  while (listing.entries_made < listing.entries_begun) {
+    const auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
+    if (!entry) break;  // never: the card was measured with as many matches
+    listing.entry = *entry;
+    ++listing.entries_made;
+  }
+  return listing.entry;
 }
 
 void TakeListingLines(CollectionListing& listing, std::size_t count) {
@@ -64,7 +91,7 @@ std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionLis
   if (auto* failure = std::get_if<CardFailure>(&next)) return std::move(*failure);
   if (std::holds_alternative<ListingEnd>(next)) return ListingEnd{};
   ListingLine line;
-  HandEntryLines(listing.entry, listing.lines_given, [&line](const ListingLine& given) {
+  HandEntryLines(ListingMatch(listing), listing.lines_given, [&line](const ListingLine& given) {
     line = given;
     return false;
   });

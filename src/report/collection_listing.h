@@ -30,9 +30,16 @@ struct CollectionListing {
   bool in_card = false;
   MatchScan scan;
   std::int64_t entries_begun = 0;
-  MatchEntry entry;             // the latest match
-  EntryLinesSize entry_lines;   // how many lines its listing has, and the longest's length
+  EntryLinesSize entry_lines;   // how many lines the latest match's listing has, and the
+                                // longest's length
   std::size_t lines_given = 0;  // how many of them were given out
+  // A card in the raw form, listed without a filter, has its matches measured when it is
+  // loaded, and a match is made from the card only when its lines are looked at: passing
+  // over pages makes none.
+  bool measured = false;
+  std::vector<MatchBodySize> sizes;  // of the card's matches, when measured
+  std::int64_t entries_made = 0;     // how many of the card's matches the scan made
+  MatchEntry entry;                  // the last of them
 };
 
 // The listing has no line after those given.
@@ -45,19 +52,23 @@ CollectionListing StartCollectionListing(CardDatabase database, const SearchCrit
 // views the loaded card, so it stays valid until the next call.
 std::variant<ListingLine, ListingEnd, CardFailure> NextListingLine(CollectionListing& listing);
 
-// The match whose listing lines are given out next, and how many of them were already.
+// The match whose listing lines are given out next (ListingMatch), and how many of them
+// were already.
 struct ListingEntry {
   const Card& card;  // the card it is one of
-  const MatchEntry& entry;
   std::size_t lines_given;
   EntryLinesSize lines;  // MeasureEntryLines
 };
 
-// The match whose lines come next, after loading the next match or card when every line
-// of the latest one was given out. Its views stay valid until the next call of
-// NextListingEntry or NextListingLine. Its lines are handed out with HandEntryLines
+// The match whose lines come next, after going on to the next match or card when every
+// line of the latest one was given out. Its lines are handed out with HandEntryLines
 // (screen_printer.h) from lines_given on, and TakeListingLines says how many were used.
 std::variant<ListingEntry, ListingEnd, CardFailure> NextListingEntry(CollectionListing& listing);
+
+// That match itself, made from the card if it was only measured so far. Its views stay
+// valid until the next call of NextListingEntry or NextListingLine; memory that runs out
+// making them throws std::bad_alloc.
+const MatchEntry& ListingMatch(CollectionListing& listing);
 
 // Counts `count` more lines of the latest match as given out.
 void TakeListingLines(CollectionListing& listing, std::size_t count);

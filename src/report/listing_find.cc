@@ -261,18 +261,20 @@ bool RowsMayHoldText(std::string_view line, const FindText& find) {
   return HoldsCore(line, find);
 }
 
+void LearnCardLook(const Card& card, Finding& finding) {
+  const FindText& find = finding.text;
+  // The entry's title is the card's.
+  finding.card = CardLook{card.number, find.core_length == 0 || TitleMayHold(card.title, find) ||
+                                           CardLinesHoldCore(card, find)};
+}
+
 bool EntryMayHoldText(const Card& card, const MatchEntry& entry, std::size_t first,
                       Finding& finding) {
   const FindText& find = finding.text;
   // A text of blanks alone may match the blank line before the title, or the blanks
   // after any line.
   if (find.core_length == 0) return true;
-  CardLook& look = finding.card;
-  if (look.card_number != card.number) {
-    look.card_number = card.number;
-    look.may_hold = TitleMayHold(entry.title, find) || CardLinesHoldCore(card, find);
-  }
-  if (!look.may_hold) return false;
+  if (!CardMayHoldText(card, finding)) return false;
   if (first < kEntryHeadLines && TitleMayHold(entry.title, find)) return true;
   bool holds = false;
   HandEntryLines(entry, std::max(first, kEntryHeadLines), [&](const ListingLine& line) {

@@ -62,10 +62,15 @@ struct Finding {
 bool EntryMayHoldText(const Card& card, const MatchEntry& entry, std::size_t first,
                       Finding& finding);
 
-// False when the finding has learnt that no line of the card can hold the text: a test
-// cheaper than EntryMayHoldText, for each entry.
-inline bool CardMayHoldText(const Card& card, const Finding& finding) {
-  return finding.card.card_number != card.number || finding.card.may_hold;
+// Learns what the finding knows of the card (CardLook) from its title and its lines.
+void LearnCardLook(const Card& card, Finding& finding);
+
+// False only when no line of the card, its title or the title's underline can hold the
+// text, learnt once for each card: a test cheaper than EntryMayHoldText, for each entry,
+// that needs none of them made.
+inline bool CardMayHoldText(const Card& card, Finding& finding) {
+  if (finding.card.card_number != card.number) LearnCardLook(card, finding);
+  return finding.card.may_hold;
 }
 
 // The columns (from 1) at which an occurrence of the text begins in a row of 80 cells.

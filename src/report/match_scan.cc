@@ -272,3 +272,48 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
     j = block->first_line;
   }
 }
+
+void MeasureRawMatches(const Card& card, const SearchCriteria& criteria,
+                       std::vector<MatchBodySize>& sizes) {
+  sizes.clear();
+  const RawCardLines& raw = card.raw;
+  const StarRating least = LeastMagnitudeToMeet(criteria);
+  if (!AnyRatingMeets(raw, criteria, least)) return;
+  const unsigned char* const bytes = raw.origin;
+  const std::int64_t last_line =
+      std::min(WholeCountUpTo(card.line_count), static_cast<std::int64_t>(raw.count));
+  // NextRawMatch's walk, each body measured as it is passed and its size given once for
+  // every rating line of it that meets the criteria.
+  PlainLineEnds line_ends(raw.line_ends, raw.first);
+  std::size_t at = raw.first;  // where line i begins
+  for (std::int64_t i = 1; i <= last_line;) {
+    const std::size_t start = at;
+    const std::size_t end = line_ends.Next();
+    at = end + 2;
+    const std::int64_t length = RawBlockLength(bytes, start, end);
+    if (length <= 0) {
+      ++i;
+      continue;
+    }
+    const std::int64_t last = length > last_line - i ? last_line : i + length;
+    MatchBodySize size;
+    std::size_t matches = 0;
+    for (std::int64_t j = i + 1; j <= last; ++j) {
+      const std::size_t line_start = at;
+      const std::size_t line_end = line_ends.Next();
+      at = line_end + 2;
+      const std::size_t line_length = line_end - line_start;
+      size.listed += line_length != 0 ? 1 : 0;
+      size.longest = std::max(size.longest, line_length);
+      if (IsRawRatingLine(bytes, line_start)) {
+        StarRating stars = 0;
+        matches += RawRatingMeets(bytes + line_start + kRatingPrefix.size(),
+                                  line_length - kRatingPrefix.size(), criteria, least, stars)
+                       ? 1
+                       : 0;
+      }
+    }
+    sizes.insert(sizes.end(), matches, size);
+    i += length + 1;
+  }
+}

@@ -2,9 +2,11 @@
 // entries; the printers (entry_listing.h, text_printer.h, json_printer.h) show them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "data/card_database.h"
 #include "rating/search_criteria.h"
@@ -48,3 +50,17 @@ MatchScan StartMatchScan(const Card& card);
 // The next match of the card, or nothing once the scan has passed its last line.
 std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
                                     const SearchCriteria& criteria);
+
+// The listed lines of one match's body (entry_layout.h): how many of its lines are not
+// empty, and how long the longest of them is.
+struct MatchBodySize {
+  std::size_t listed = 0;
+  std::size_t longest = 0;
+};
+
+// The body sizes of every match of a card in the raw form, in the order NextMatch gives
+// the matches, found by walking the card's bytes without making a view: for a reader
+// that only lays the matches out (the pager passing over pages). Empty when the card has
+// no match.
+void MeasureRawMatches(const Card& card, const SearchCriteria& criteria,
+                       std::vector<MatchBodySize>& sizes);

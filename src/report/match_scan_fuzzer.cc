@@ -182,6 +182,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a raw card's notes differ");
       }
     }
+    // Measured without views: the body sizes of the same entries.
+    const RawCardOfLines raw = MakeRawCard(lines, n, 1, title);
+    std::vector<MatchBodySize> sizes;
+    MeasureRawMatches(raw.card, criteria, sizes);
+    MatchScan views_scan = StartMatchScan(card);
+    std::size_t k = 0;
+    while (const auto entry = NextMatch(views_scan, card, criteria)) {
+      MatchBodySize expected_size;
+      for (const std::string_view line : entry->body) {
+        expected_size.listed += line.empty() ? 0 : 1;
+        expected_size.longest = std::max(expected_size.longest, line.size());
+      }
+      if (k >= sizes.size() || sizes[k].listed != expected_size.listed ||
+          sizes[k].longest != expected_size.longest) {
+        Fail("a raw card's measured sizes differ");
+      }
+      ++k;
+    }
+    if (k != sizes.size()) Fail("a raw card has more measured sizes than entries");
+    if (!raw.card.lines.empty()) Fail("measuring a raw card made its views");
   }
   return 0;
 }

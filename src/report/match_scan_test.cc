@@ -224,9 +224,37 @@ std::vector<std::string> Scanned(const Card& card, const SearchCriteria& criteri
   return scanned;
 }
 
+// The body sizes of the card's entries, from their views: how many body lines are not
+// empty, and the longest line's length.
+std::vector<std::pair<std::size_t, std::size_t>> BodySizes(const Card& card,
+                                                           const SearchCriteria& criteria) {
+  std::vector<std::pair<std::size_t, std::size_t>> sizes;
+  MatchScan scan = StartMatchScan(card);
+  while (const auto entry = NextMatch(scan, card, criteria)) {
+    std::size_t listed = 0;
+    std::size_t longest = 0;
+    for (const std::string_view line : entry->body) {
+      listed += line.empty() ? 0 : 1;
+      longest = std::max(longest, line.size());
+    }
+    sizes.emplace_back(listed, longest);
+  }
+  return sizes;
+}
+
+// MeasureRawMatches of a card, as pairs to compare with BodySizes.
+std::vector<std::pair<std::size_t, std::size_t>> MeasuredSizes(const Card& card,
+                                                               const SearchCriteria& criteria) {
+  std::vector<MatchBodySize> measured = {{7, 7}};  // emptied first
+  MeasureRawMatches(card, criteria, measured);
+  std::vector<std::pair<std::size_t, std::size_t>> sizes;
+  for (const MatchBodySize& size : measured) sizes.emplace_back(size.listed, size.longest);
+  return sizes;
+}
+
 // A card in the raw form, which the scan walks by its bytes, has the entries of the same
 // card with its views, and the same notes, for criteria that meet every rating, some or
-// none.
+// none; measured without views, it has the entries' body sizes.
 TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
   std::vector<SearchCriteria> searches;
   for (const SearchMode mode : {SearchMode::AnyRating, SearchMode::EqualTo, SearchMode::AtLeast,
@@ -286,6 +314,12 @@ TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
         const Card fresh = raw.card;
         EXPECT_EQ(Scanned(fresh, criteria, note), Scanned(card, criteria, note));
       }
+    }
+    for (const SearchCriteria& criteria : searches) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(criteria.mode)) + " " +
+                   std::to_string(criteria.rating) + " measured");
+      EXPECT_EQ(MeasuredSizes(raw.card, criteria), BodySizes(card, criteria));
+      EXPECT_TRUE(raw.card.lines.empty());  // no view made
     }
   }
   EXPECT_GT(raw_cards, 10u);

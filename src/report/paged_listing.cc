@@ -51,7 +51,7 @@ std::variant<PageEnd, CardFailure> WalkPage(CollectionListing& listing, LooksAt&
       continue;
     }
     const std::size_t taken =
-        HandEntryLines(entry.entry, entry.lines_given, [&](const ListingLine& line) {
+        HandEntryLines(ListingMatch(listing), entry.lines_given, [&](const ListingLine& line) {
           const int first_row = row;
           row += LineRows(line.text.size());
           if (look) on_line(line, first_row, row);
@@ -294,9 +294,9 @@ std::variant<PassedPage, CardFailure> PassPage(CollectionListing& listing, Findi
   int found_row = 0;
   bool found = false;
   // Only the lines of an entry that may hold the text are looked at row by row.
-  const auto may_hold = [finding](const ListingEntry& entry) {
+  const auto may_hold = [finding, &listing](const ListingEntry& entry) {
     return finding != nullptr && CardMayHoldText(entry.card, *finding) &&
-           EntryMayHoldText(entry.card, entry.entry, entry.lines_given, *finding);
+           EntryMayHoldText(entry.card, ListingMatch(listing), entry.lines_given, *finding);
   };
   auto walked = WalkPage(listing, may_hold, [&](const ListingLine& line, int first_row, int row) {
     if (row < kPageEndRow) {

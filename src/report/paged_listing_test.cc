@@ -513,7 +513,8 @@ TEST_F(FindTest, ThePromptTypesOnRow24AndEscLeavesEverythingAsItWas) {
 }
 
 // Pages passed over break where drawn pages break and hold the text exactly where the
-// drawn rows 3 to 22 show it, over lines of every length around the row's.
+// drawn rows 3 to 22 show it, over lines of every length around the row's; passed over
+// without a text, where no entry is made, they break there too.
 TEST_F(PagedListingTest, PassingOverAPageAgreesWithDrawingIt) {
   std::uint32_t state = 7;
   const auto next = [&state](std::uint32_t below) {
@@ -542,6 +543,7 @@ TEST_F(PagedListingTest, PassingOverAPageAgreesWithDrawingIt) {
   };
   CollectionListing drawn = open();
   CollectionListing passed = open();
+  CollectionListing measured = open();
   ScriptReset();
   for (int page = 0;; ++page) {
     SCOPED_TRACE(page);
@@ -556,11 +558,15 @@ TEST_F(PagedListingTest, PassingOverAPageAgreesWithDrawingIt) {
     ASSERT_TRUE(std::holds_alternative<PassedPage>(pass));
     EXPECT_EQ(std::get<PassedPage>(pass).fill, std::get<PageFill>(fill));
     EXPECT_EQ(std::get<PassedPage>(pass).found, shown);
+    const auto measured_pass = PassPage(measured, nullptr);
+    ASSERT_TRUE(std::holds_alternative<PassedPage>(measured_pass));
+    EXPECT_EQ(std::get<PassedPage>(measured_pass).fill, std::get<PageFill>(fill));
     const ListingSpot a = TellListing(drawn);
-    const ListingSpot b = TellListing(passed);
-    EXPECT_EQ(a.before_card.cards_read, b.before_card.cards_read);
-    EXPECT_EQ(a.entries_begun, b.entries_begun);
-    EXPECT_EQ(a.lines_given, b.lines_given);
+    for (const ListingSpot& b : {TellListing(passed), TellListing(measured)}) {
+      EXPECT_EQ(a.before_card.cards_read, b.before_card.cards_read);
+      EXPECT_EQ(a.entries_begun, b.entries_begun);
+      EXPECT_EQ(a.lines_given, b.lines_given);
+    }
     if (std::get<PageFill>(fill) == PageFill::kEnded) break;
   }
 }
