@@ -278,6 +278,31 @@ TEST_F(KeysEndToEndTest, FindShowsThePageWithTheTextInColoursSwapped) {
   ExpectEscEnds();
 }
 
+// A character typed in the locale's encoding (UTF-8 here) is found as its code page 437
+// code: "ü" finds the 0x81 of a card's line.
+TEST_F(KeysEndToEndTest, TheFindPromptTakesCharactersBeyondAscii) {
+  std::vector<FileBytes> files = Collection(3, 17);
+  std::string& text = files[2].bytes;
+  const std::string line = "card 2 line 4\r\n";
+  text.replace(text.find(line), line.size(), "card 2 M\x81ller\r\n");
+  StartInFolder(files);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AcceptDialog(program_));
+  ASSERT_TRUE(WaitForRowText(program_, 22, "card 1 line 16")) << ScreenDump(program_);
+  SendText(program_, "/m\u00fc");
+  ASSERT_TRUE(WaitForRowText(program_, 24, "/m\u00fc\u2588")) << ScreenDump(program_);
+  SendKey(program_, VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitForRowText(program_, 3, "card 1 line 17")) << ScreenDump(program_);
+  PumpFor(program_, 50);
+  int found = 0;
+  for (int row = 3; row <= 22; ++row) {
+    if (ScreenRowText(program_, row).starts_with("card 2 M\u00fcller")) found = row;
+  }
+  ASSERT_GT(found, 0) << ScreenDump(program_);
+  EXPECT_EQ(ReversedColumns(found), "8-9");
+  ExpectEscEnds();
+}
+
 TEST_F(KeysEndToEndTest, EscInTheFindPromptChangesNothing) {
   StartInFolder(Collection(3, 17));
   ASSERT_FALSE(HasFatalFailure());

@@ -55,9 +55,10 @@ void SwapCellColours(int row, int first_column, int last_column);
 int CursorRow();
 
 // Shows what changed on the screen, then sleeps until a key is typed and returns the
-// oldest one: one character (Enter 13, Backspace 8, letters as typed) or, for an extended
-// key, two characters: 0 and the PC scan code. A stop request (Ctrl-C, SIGTERM, SIGHUP,
-// a lost terminal) ends the program from inside the wait.
+// oldest one: one character (Enter 13, Backspace 8, letters as typed, a character typed
+// in the locale's encoding as its code page 437 code when it has one of 128 or more) or,
+// for an extended key, two characters: 0 and the PC scan code. A stop request (Ctrl-C,
+// SIGTERM, SIGHUP, a lost terminal) ends the program from inside the wait.
 std::string WaitKey();
 
 // Names the keys that the next waits answer to, such as "o  OK \xFA c Esc  Cancel" (code

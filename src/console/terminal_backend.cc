@@ -268,7 +268,7 @@ void NoteEmptyWake() {
 
 // After an ESC that curses did not make a key of: an escape sequence it does not know
 // is dropped whole rather than delivered byte by byte; a lone ESC is the Escape key.
-// Only here, while a sequence is partly read, does reading wait for a byte.
+// Only here, and while a character is partly read, does reading wait for a byte.
 std::string ReadAfterEscape() {
   std::string after;
   EscapeStep step = EscapeStep::kNeedMore;
@@ -295,6 +295,31 @@ std::string ReadAfterEscape() {
   return std::string();
 }
 
+// After the first byte of a character that is not ASCII: the bytes of the character in
+// the locale's encoding, read as the bytes of an escape sequence are, make one key.
+std::string ReadCharacter(int first) {
+  std::string bytes(1, static_cast<char>(first));
+  CharacterStep step = StepInCharacter(bytes);
+  while (!step.complete) {
+    const int code = getch();
+    if (code < 0 || code > 255) {
+      if (code != ERR) ungetch(code);
+      // Cut short: the bytes read are keys of their own, as they came.
+      step = CharacterStep{true, bytes.substr(0, 1), bytes.substr(1)};
+      break;
+    }
+    bytes.push_back(static_cast<char>(code));
+    step = StepInCharacter(bytes);
+    timeout(kEscapeByteMilliseconds);
+  }
+  timeout(0);
+  // Read again in order: the last pushed back is read first.
+  for (auto byte = step.rest.rbegin(); byte != step.rest.rend(); ++byte) {
+    ungetch(static_cast<unsigned char>(*byte));
+  }
+  return step.key;
+}
+
 // What curses has without waiting for the terminal: nothing, or a read that gives a key
 // or (for codes that are no key of ours) the empty text.
 std::optional<std::string> ReadKeyNow() {
@@ -305,6 +330,7 @@ std::optional<std::string> ReadKeyNow() {
   // handler of its own for SIGWINCH, as ours came first.
   if (code == KEY_RESIZE) return std::string();
   if (code == 27) return ReadAfterEscape();
+  if (code >= 0x80 && code <= 0xFF) return ReadCharacter(code);
   return KeyFromCurses(code);
 }
 

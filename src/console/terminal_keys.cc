@@ -2,7 +2,11 @@
 
 #include <curses.h>
 
+#include <climits>
+#include <cwchar>
+
 #include "console/console.h"
+#include "console/cp437.h"
 
 std::string KeyFromCurses(int code) {
   switch (code) {
@@ -61,4 +65,20 @@ EscapeStep StepAfterEscape(std::string_view after_escape) {
   // control byte cannot be part of it, so the sequence is broken off and dropped there.
   if (last >= 0x20 && last <= 0x3F) return EscapeStep::kNeedMore;
   return EscapeStep::kComplete;
+}
+
+CharacterStep StepInCharacter(std::string_view bytes) {
+  std::mbstate_t state{};
+  wchar_t character = 0;
+  const std::size_t used = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
+  constexpr auto kIncomplete = static_cast<std::size_t>(-2);
+  if (used == kIncomplete && bytes.size() < MB_LEN_MAX) return CharacterStep{};
+  if (used != bytes.size()) {
+    return CharacterStep{true, std::string(bytes.substr(0, 1)), std::string(bytes.substr(1))};
+  }
+  // The C library's wide characters are Unicode code points.
+  const std::optional<unsigned char> code = Cp437Code(static_cast<char32_t>(character));
+  if (code && *code >= 0x80)
+    return CharacterStep{true, std::string(1, static_cast<char>(*code)), {}};
+  return CharacterStep{true, std::string(bytes), {}};
 }

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -71,6 +72,62 @@ TEST(TerminalKeysTest, BytesAfterEscapeMakeASequenceOrTheEscapeKey) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StepAfterEscape(c.after_escape), c.step) << "ESC " << c.after_escape;
+  }
+}
+
+// Sets LC_CTYPE for the life of a test, and puts back the one before.
+class CharacterSet {
+ public:
+  explicit CharacterSet(const char* locale) : before_(std::setlocale(LC_CTYPE, nullptr)) {
+    set_ = std::setlocale(LC_CTYPE, locale) != nullptr;
+  }
+  ~CharacterSet() { std::setlocale(LC_CTYPE, before_.c_str()); }
+  CharacterSet(const CharacterSet&) = delete;
+  CharacterSet& operator=(const CharacterSet&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  std::string before_;
+  bool set_ = false;
+};
+
+TEST(TerminalKeysTest, ACharacterTypedInTheLocalesEncodingIsItsCodePage437Code) {
+  const struct {
+    const char* locale;
+    std::string bytes;
+    bool complete;
+    std::string key;
+    std::string rest;
+  } cases[] = {
+      {"C.UTF-8", "\xC3", false, "", ""},
+      {"C.UTF-8", "\xC3\xA9", true, "\x82", ""},  // é
+      {"C.UTF-8", "\xC2\xBD", true, "\xAB", ""},  // ½
+      {"C.UTF-8", "\xE2\x96", false, "", ""},
+      {"C.UTF-8", "\xE2\x96\x88", true, "\xDB", ""},          // █
+      {"C.UTF-8", "\xE2\x82\xAC", true, "\xE2\x82\xAC", ""},  // €: none, its bytes
+      {"C.UTF-8", "\xE2\x99\xAA", true, "\xE2\x99\xAA", ""},  // ♪ is 13, Enter: its bytes
+      {"C.UTF-8",
+       "\xC3"
+       "a",
+       true, "\xC3", "a"},  // broken off
+      {"C.UTF-8",
+       "\xE2\x82"
+       "a",
+       true, "\xE2",
+       "\x82"
+       "a"},
+      {"C.UTF-8", "\xA9", true, "\xA9", ""},  // no first byte
+      {"C", "\xC3", true, "\xC3", ""},        // bytes as they came
+      {"C", "\x82", true, "\x82", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + testing::PrintToString(c.bytes));
+    const CharacterSet locale(c.locale);
+    ASSERT_TRUE(locale.set());
+    const CharacterStep step = StepInCharacter(c.bytes);
+    EXPECT_EQ(step.complete, c.complete);
+    EXPECT_EQ(step.key, c.key);
+    EXPECT_EQ(step.rest, c.rest);
   }
 }
 

@@ -19,8 +19,13 @@ bool IsExtendedKey(std::string_view key, char scan_code) {
   return key.size() == 2 && key[0] == '\0' && key[1] == scan_code;
 }
 
+// A key that types a character of the find text: ASCII from the blank to "~", and every
+// code from 128 up, each of which code page 437 shows as a glyph (a character typed in
+// the locale's encoding comes as its code, console.h).
 bool IsPrintable(std::string_view key) {
-  return key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
+  if (key.size() != 1) return false;
+  const auto code = static_cast<unsigned char>(key[0]);
+  return (code >= ' ' && code <= '~') || code >= 0x80;
 }
 
 // Finds the last text again, in the direction asked; refused before the first find.

@@ -39,7 +39,8 @@ struct PagerWait {
 //   End         the last page (refused on it); PgUp and Home, the page before and the
 //               first page (refused on the first page)
 //   Esc         leave; any other key, the next page or, on the last page, leave.
-// With the prompt open, printable ASCII characters are typed into it (up to
+// With the prompt open, printable characters (ASCII, and the codes from 128 on that a
+// character typed in the locale's encoding comes as) are typed into it (up to
 // kLongestFindText; a full prompt refuses more), Backspace erases the last one (refused
 // when there is none), Esc closes the prompt and Enter closes it and finds its text
 // forward, or the last one again when it is empty (refused before the first find); other

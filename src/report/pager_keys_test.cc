@@ -67,12 +67,16 @@ TEST(PagerKeysTest, EachKeyAsksForItsMoveAndIsRefusedWhereThereIsNone) {
 }
 
 TEST(PagerKeysTest, ThePromptTakesPrintableCharactersUntilEnterOrEsc) {
-  // Typed, erased and typed again; keys that are no characters change nothing.
-  PagerWait wait = AfterKeys(PageBreak(), {"/", "n", "N", " ", "x", "\b", "/", kEnd, "\xC3", "\t"});
+  // Typed, erased and typed again; keys that are no characters change nothing: a
+  // character code page 437 lacks comes as its bytes ("€" in UTF-8).
+  PagerWait wait =
+      AfterKeys(PageBreak(), {"/", "n", "N", " ", "x", "\b", "/", kEnd, "\xE2\x82\xAC", "\t"});
   ASSERT_TRUE(wait.prompt);
   EXPECT_EQ(*wait.prompt, "nN /");
   EXPECT_EQ(wait.request, PagerRequest::kNothing);
   EXPECT_EQ(StatusLine(wait), "/nN /\xDB");
+  // A character typed that code page 437 has comes as its code: "é" is 0x82.
+  EXPECT_EQ(*AfterKeys(PageBreak(), {"/", "M", "\x82", "\xAB"}).prompt, "M\x82\xAB");
 
   const PagerWait found = ActOnPagerKey(wait, "\r");
   EXPECT_EQ(found.request, PagerRequest::kFindForward);
