@@ -124,12 +124,65 @@ inline std::int64_t RawBlockLength(const unsigned char* bytes, std::size_t start
   return value == 0 ? 0 : WholeCountUpTo(value + 1.0f);
 }
 
-// NextMatch from the start of a card in the raw form, walking its bytes a line at a
-// time by the line ends marked in it: no view is made for a line that no one looks at,
-// and the card's views are made at its first match, from which the scan goes on over
-// them. The walk is NextBlock's and the body's test NextMatch's, line for line, notes
-// included. A card in which no rating line meets the criteria has no entry, and is not
-// walked when there is nothing to note.
+// Where a walk over the blocks of a card in the raw form stands: NextBlock's walk, over
+// the card's bytes a line at a time by the line ends marked in it.
+struct RawBlockWalk {
+  std::int64_t last_line;  // as BlockWalk's
+  std::int64_t next_line;  // the next line to look at outside a block
+  std::size_t at;          // where that line begins
+  PlainLineEnds line_ends;
+};
+
+RawBlockWalk StartRawBlockWalk(const RawCardLines& raw, std::int64_t last_line) {
+  return RawBlockWalk{last_line, 1, raw.first, PlainLineEnds(raw.line_ends, raw.first)};
+}
+
+// One block of a card in the raw form, as CardBlock tells of it.
+struct RawBlock {
+  std::int64_t opener = 0;
+  std::int64_t last_line = 0;  // the last line of its body that the card holds
+  bool cut = false;            // its body runs past the card's last line
+  std::size_t body = 0;        // where its first body line begins
+};
+
+// Walks the card's blocks from where the walk stands, as NextBlock does. Each line
+// passed over outside a block is handed to `passed` (where it begins, its number); each
+// line of a block's body that the card holds to `body_line` (where it begins, where its
+// CR stands, its number), in order; then the block to `on_block`, the walk standing after
+// it. Stops when on_block returns false, or once the walk has passed the card's last
+// line. One loop, inline with its callers' steps: it runs for every line of every card.
+template <typename Passed, typename BodyLine, typename OnBlock>
+inline void WalkRawBlocks(RawBlockWalk& walk, const unsigned char* bytes, Passed&& passed,
+                          BodyLine&& body_line, OnBlock&& on_block) {
+  while (walk.next_line <= walk.last_line) {
+    const std::int64_t i = walk.next_line;
+    const std::size_t start = walk.at;
+    const std::size_t end = walk.line_ends.Next();
+    walk.at = end + 2;
+    const std::int64_t length = RawBlockLength(bytes, start, end);
+    if (length <= 0) {
+      passed(start, i);
+      walk.next_line = i + 1;
+      continue;
+    }
+    const bool cut = length > walk.last_line - i;
+    const RawBlock block{i, cut ? walk.last_line : i + length, cut, walk.at};
+    for (std::int64_t j = i + 1; j <= block.last_line; ++j) {
+      const std::size_t line_start = walk.at;
+      const std::size_t line_end = walk.line_ends.Next();
+      walk.at = line_end + 2;
+      body_line(line_start, line_end, j);
+    }
+    walk.next_line = i + length + 1;
+    if (!on_block(block)) return;
+  }
+}
+
+// NextMatch from the start of a card in the raw form, by WalkRawBlocks: no view is made
+// for a line that no one looks at, and the card's views are made at its first match,
+// from which the scan goes on over them. The body's test is NextMatch's, line for line,
+// notes included. A card in which no rating line meets the criteria has no entry, and is
+// not walked when there is nothing to note.
 std::optional<MatchEntry> NextRawMatch(MatchScan& scan, const Card& card,
                                        const SearchCriteria& criteria) {
   const RawCardLines& raw = card.raw;
@@ -144,74 +197,62 @@ std::optional<MatchEntry> NextRawMatch(MatchScan& scan, const Card& card,
   std::int64_t first_stray = 0;
   std::int64_t first_cut = 0;
   std::int64_t first_unwritten = 0;
-  PlainLineEnds line_ends(raw.line_ends, raw.first);
-  std::size_t at = raw.first;  // where line i begins
-  for (std::int64_t i = 1; i <= last_line;) {
-    const std::size_t start = at;
-    const std::size_t end = line_ends.Next();
-    at = end + 2;
-    const std::int64_t length = RawBlockLength(bytes, start, end);  // of the body
-    if (length <= 0) {
-      if (note && first_stray == 0 && IsRawRatingLine(bytes, start)) first_stray = i;
-      ++i;
-      continue;
-    }
-    const bool cut = length > last_line - i;
-    if (cut && first_cut == 0) first_cut = i;
-    const std::int64_t last = cut ? last_line : i + length;
-    // The body's rating lines are noted without a branch (a block has one, at any of its
-    // lines), and looked at once the body is passed.
-    const std::size_t body = at;
-    std::int64_t rated = 0;
-    std::int64_t rated_line = 0;
-    std::size_t rated_start = 0;
-    std::size_t rated_end = 0;
-    for (std::int64_t j = i + 1; j <= last; ++j) {
-      const std::size_t line_start = at;
-      const std::size_t line_end = line_ends.Next();
-      at = line_end + 2;
-      const bool is_rated = IsRawRatingLine(bytes, line_start);
-      rated += is_rated;
-      rated_line = is_rated ? j : rated_line;
-      rated_start = is_rated ? line_start : rated_start;
-      rated_end = is_rated ? line_end : rated_end;
-    }
-    if (rated != 0) {
-      StarRating stars = 0;
-      // Notes the rating of line k, from `from` to its CR at `to`, and tells whether it
-      // meets the criteria.
-      const auto look = [&](std::size_t from, std::size_t to, std::int64_t k) {
-        const unsigned char* const rating = bytes + from + kRatingPrefix.size();
-        const std::size_t size = to - from - kRatingPrefix.size();
-        if (note && first_unwritten == 0 && !RawRatingReadsAsWritten(rating, size)) {
-          first_unwritten = k;
-        }
-        return RawRatingMeets(rating, size, criteria, least, stars);
-      };
-      std::int64_t j = 0;
-      if (rated == 1) {
-        if (look(rated_start, rated_end, rated_line)) j = rated_line;
-      } else {
-        // More than one: each in turn, the first that meets making the match.
-        std::size_t line_start = body;
-        for (std::int64_t k = i + 1; k <= last && j == 0; ++k) {
-          const std::size_t line_end = PlainLineEnd(raw.line_ends, line_start);
-          if (IsRawRatingLine(bytes, line_start) && look(line_start, line_end, k)) j = k;
-          line_start = line_end + 2;
-        }
+  const auto passed = [&](std::size_t start, std::int64_t i) {
+    if (note && first_stray == 0 && IsRawRatingLine(bytes, start)) first_stray = i;
+  };
+  // The body's rating lines are noted without a branch (a block has one, at any of its
+  // lines), and looked at once the body is passed.
+  std::int64_t rated = 0;
+  std::int64_t rated_line = 0;
+  std::size_t rated_start = 0;
+  std::size_t rated_end = 0;
+  const auto body_line = [&](std::size_t start, std::size_t end, std::int64_t j) {
+    const bool is_rated = IsRawRatingLine(bytes, start);
+    rated += is_rated;
+    rated_line = is_rated ? j : rated_line;
+    rated_start = is_rated ? start : rated_start;
+    rated_end = is_rated ? end : rated_end;
+  };
+  RawBlockWalk walk = StartRawBlockWalk(raw, last_line);
+  std::optional<MatchEntry> found;
+  WalkRawBlocks(walk, bytes, passed, body_line, [&](const RawBlock& block) {
+    if (block.cut && first_cut == 0) first_cut = block.opener;
+    if (rated == 0) return true;
+    StarRating stars = 0;
+    // Notes the rating of line k, from `from` to its CR at `to`, and tells whether it
+    // meets the criteria.
+    const auto look = [&](std::size_t from, std::size_t to, std::int64_t k) {
+      const unsigned char* const rating = bytes + from + kRatingPrefix.size();
+      const std::size_t size = to - from - kRatingPrefix.size();
+      if (note && first_unwritten == 0 && !RawRatingReadsAsWritten(rating, size)) {
+        first_unwritten = k;
       }
-      if (j != 0) {
-        scan = MatchScan{BlockWalk{last_line, i + length + 1, first_stray, first_cut},
-                         i + 1,
-                         last,
-                         j + 1,
-                         note,
-                         first_unwritten};
-        return EntryOf(card, CardLineViews(card), i + 1, last, j, stars);
+      return RawRatingMeets(rating, size, criteria, least, stars);
+    };
+    std::int64_t j = 0;
+    if (rated == 1) {
+      if (look(rated_start, rated_end, rated_line)) j = rated_line;
+    } else {
+      // More than one: each in turn, the first that meets making the match.
+      std::size_t line_start = block.body;
+      for (std::int64_t k = block.opener + 1; k <= block.last_line && j == 0; ++k) {
+        const std::size_t line_end = PlainLineEnd(raw.line_ends, line_start);
+        if (IsRawRatingLine(bytes, line_start) && look(line_start, line_end, k)) j = k;
+        line_start = line_end + 2;
       }
     }
-    i += length + 1;
-  }
+    rated = 0;
+    if (j == 0) return true;
+    scan = MatchScan{BlockWalk{last_line, walk.next_line, first_stray, first_cut},
+                     block.opener + 1,
+                     block.last_line,
+                     j + 1,
+                     note,
+                     first_unwritten};
+    found = EntryOf(card, CardLineViews(card), block.opener + 1, block.last_line, j, stars);
+    return false;
+  });
+  if (found) return found;
   scan = MatchScan{
       BlockWalk{last_line, last_line + 1, first_stray, first_cut}, 1, 0, 1, note, first_unwritten};
   return std::nullopt;
@@ -280,40 +321,29 @@ void MeasureRawMatches(const Card& card, const SearchCriteria& criteria,
   const StarRating least = LeastMagnitudeToMeet(criteria);
   if (!AnyRatingMeets(raw, criteria, least)) return;
   const unsigned char* const bytes = raw.origin;
-  const std::int64_t last_line =
-      std::min(WholeCountUpTo(card.line_count), static_cast<std::int64_t>(raw.count));
-  // NextRawMatch's walk, each body measured as it is passed and its size given once for
-  // every rating line of it that meets the criteria.
-  PlainLineEnds line_ends(raw.line_ends, raw.first);
-  std::size_t at = raw.first;  // where line i begins
-  for (std::int64_t i = 1; i <= last_line;) {
-    const std::size_t start = at;
-    const std::size_t end = line_ends.Next();
-    at = end + 2;
-    const std::int64_t length = RawBlockLength(bytes, start, end);
-    if (length <= 0) {
-      ++i;
-      continue;
+  // Each body measured as it is passed, and its size given once for every rating line
+  // of it that meets the criteria.
+  MatchBodySize size;
+  std::size_t matches = 0;
+  const auto body_line = [&](std::size_t start, std::size_t end, std::int64_t) {
+    const std::size_t length = end - start;
+    size.listed += length != 0 ? 1 : 0;
+    size.longest = std::max(size.longest, length);
+    StarRating stars = 0;
+    if (IsRawRatingLine(bytes, start) &&
+        RawRatingMeets(bytes + start + kRatingPrefix.size(), length - kRatingPrefix.size(),
+                       criteria, least, stars)) {
+      ++matches;
     }
-    const std::int64_t last = length > last_line - i ? last_line : i + length;
-    MatchBodySize size;
-    std::size_t matches = 0;
-    for (std::int64_t j = i + 1; j <= last; ++j) {
-      const std::size_t line_start = at;
-      const std::size_t line_end = line_ends.Next();
-      at = line_end + 2;
-      const std::size_t line_length = line_end - line_start;
-      size.listed += line_length != 0 ? 1 : 0;
-      size.longest = std::max(size.longest, line_length);
-      if (IsRawRatingLine(bytes, line_start)) {
-        StarRating stars = 0;
-        matches += RawRatingMeets(bytes + line_start + kRatingPrefix.size(),
-                                  line_length - kRatingPrefix.size(), criteria, least, stars)
-                       ? 1
-                       : 0;
-      }
-    }
-    sizes.insert(sizes.end(), matches, size);
-    i += length + 1;
-  }
+  };
+  RawBlockWalk walk = StartRawBlockWalk(
+      raw, std::min(WholeCountUpTo(card.line_count), static_cast<std::int64_t>(raw.count)));
+  WalkRawBlocks(
+      walk, bytes, [](std::size_t, std::int64_t) {}, body_line,
+      [&](const RawBlock&) {
+        sizes.insert(sizes.end(), matches, size);
+        size = MatchBodySize{};
+        matches = 0;
+        return true;
+      });
 }
