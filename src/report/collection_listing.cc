@@ -45,8 +45,15 @@ std::optional<CardFailure> LoadCard(CollectionListing& listing) {
   if (auto failure = LoadNextCard(listing.database, listing.card, CardForm::kRaw)) return failure;
   listing.in_card = true;
   listing.scan = StartMatchScan(listing.card);
-  listing.measured = listing.card.raw.held && listing.filter.folded.empty();
-  if (listing.measured) MeasureRawMatches(listing.card, listing.criteria, listing.sizes);
+  // Measured too: a card none of whose matches can pass the filter, as having none.
+  const bool unfiltered = listing.filter.folded.empty();
+  listing.measured =
+      listing.card.raw.held && (unfiltered || !CardMayPass(listing.filter, listing.card));
+  if (unfiltered && listing.measured) {
+    MeasureRawMatches(listing.card, listing.criteria, listing.sizes);
+  } else {
+    listing.sizes.clear();
+  }
   listing.entries_made = 0;
   listing.entries_begun = 0;
   listing.entry_lines = EntryLinesSize{};
@@ -71,8 +78,8 @@ std::variant<ListingEntry, ListingEnd, CardFailure> NextListingEntry(CollectionL
 }
 
 const MatchEntry& ListingMatch(CollectionListing& listing) {
-  // Only a measured card's matches are made here, one after another; all of them pass
-  // the listing's filter, which is empty.
+  // Only a measured card's matches are made here, one after another: the listing's filter
+  // is empty (a card measured for a filter has none).
   while (listing.entries_made < listing.entries_begun) {
     const auto entry = NextMatch(listing.scan, listing.card, listing.criteria);
     if (!entry) break;  // never: the card was measured with as many matches

@@ -35,7 +35,7 @@ struct CollectionListing {
   std::size_t lines_given = 0;  // how many of them were given out
   // A card in the raw form, listed without a filter, has its matches measured when it is
   // loaded, and a match is made from the card only when its lines are looked at: passing
-  // over pages makes none.
+  // over pages makes none. One that a filter leaves nothing of is measured as having none.
   bool measured = false;
   std::vector<MatchBodySize> sizes;  // of the card's matches, when measured
   std::int64_t entries_made = 0;     // how many of the card's matches the scan made

@@ -12,6 +12,7 @@
 
 #include "data/card_database.h"
 #include "report/collection_listing.h"
+#include "report/entry_filter.h"
 #include "report/listing_find.h"
 #include "report/paged_listing.h"
 
@@ -106,6 +107,16 @@ void BM_PassEveryPage(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_PassEveryPage)->Unit(benchmark::kMillisecond);
+
+// End in a listing filtered for the cards 17, 170 to 179 and 1700 to 1799.
+void BM_PassEveryPageFiltered(benchmark::State& state) {
+  for (auto _ : state) {
+    CollectionListing listing = Listing(SearchMode::AnyRating);
+    listing.filter = MakeEntryFilter({"May card 17"});
+    benchmark::DoNotOptimize(PassAll(listing, nullptr));
+  }
+}
+BENCHMARK(BM_PassEveryPageFiltered)->Unit(benchmark::kMillisecond);
 
 // A find of a text that is nowhere: every row of every page looked at.
 void BM_FindOverEveryPage(benchmark::State& state) {
