@@ -108,7 +108,7 @@ void BM_PassEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PassEveryPage)->Unit(benchmark::kMillisecond);
 
-// End in a listing filtered for the cards 17, 170 to 179 and 1700 to 1799.
+// End in a listing filtered for cards 17, 170 to 179 and 1700 to 1799 (111 of 3,000).
 void BM_PassEveryPageFiltered(benchmark::State& state) {
   for (auto _ : state) {
     CollectionListing listing = Listing(SearchMode::AnyRating);
