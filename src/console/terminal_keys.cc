@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <optional>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -78,7 +79,8 @@ CharacterStep StepInCharacter(std::string_view bytes) {
   }
   // The C library's wide characters are Unicode code points.
   const std::optional<unsigned char> code = Cp437Code(static_cast<char32_t>(character));
-  if (code && *code >= 0x80)
+  if (code && *code >= 0x80) {
     return CharacterStep{true, std::string(1, static_cast<char>(*code)), {}};
+  }
   return CharacterStep{true, std::string(bytes), {}};
 }

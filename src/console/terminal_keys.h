@@ -31,7 +31,8 @@ struct CharacterStep {
 
 // Decides on the bytes read of a character so far. A character that code page 437 shows
 // with a code of 128 or more is the key of that code, as a PC keyboard gives it (é is
-// 0x82); any other character, whose code would be a control key, is its bytes: a key
-// that no wait takes as a character. Bytes that begin no character of the locale (in the
-// C locale, any of them) are given as they came, the first as a key of its own.
+// 0x82); any other character (one the code page lacks, or one whose code would be a
+// control key) is its bytes: a key that no wait takes as a character. Bytes that begin
+// no character of the locale (in the C locale, any of them) are given as they came, the
+// first as a key of its own.
 CharacterStep StepInCharacter(std::string_view bytes);
