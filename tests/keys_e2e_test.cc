@@ -41,6 +41,13 @@ class KeysEndToEndTest : public EndToEndTest {
     return rows;
   }
 
+  // Starts the program over the files and accepts the dialog: the listing follows.
+  void StartListing(const std::vector<FileBytes>& files) {
+    StartInFolder(files);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(AcceptDialog(program_));
+  }
+
   // Waits until the screen shows `expected` and stays so.
   bool WaitForScreen(const Screen& expected) {
     return WaitUntil(program_, [&] { return Shown() == expected; });
@@ -139,25 +146,22 @@ TEST_F(KeysEndToEndTest, EscInARatingFieldEndsTheCommandWithTheTextsAsBefore) {
 }
 
 TEST_F(KeysEndToEndTest, EscAtAPageBreakAndAtTheFinalWait) {
-  StartInFolder(Collection(3, 17));
+  StartListing(Collection(3, 17));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 22, "card 1 line 16")) << ScreenDump(program_);
   ExpectEscEnds();
 
   StopAndRemove();
-  StartInFolder(Collection(1, 1));
+  StartListing(Collection(1, 1));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 7, "card 1 line 1")) << ScreenDump(program_);
   ExpectEscEnds();
 }
 
 TEST_F(KeysEndToEndTest, PageUpAndHomeShowPagesExactlyAsFirstShown) {
   // Entries of 11 lines: pages of 20 rows begin inside entries.
-  StartInFolder(Collection(12, 7));
+  StartListing(Collection(12, 7));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 1, kCaption));
   PumpFor(program_, 100);
   std::vector<Screen> pages = {Shown()};
@@ -201,9 +205,8 @@ TEST_F(KeysEndToEndTest, EnterInTheDialogIsOk) {
 }
 
 TEST_F(KeysEndToEndTest, EndShowsTheLastPageAsPagingForwardShowsIt) {
-  StartInFolder(Collection(12, 7));
+  StartListing(Collection(12, 7));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 1, kCaption));
   PumpFor(program_, 100);
   std::vector<Screen> pages = {Shown()};
@@ -222,9 +225,8 @@ TEST_F(KeysEndToEndTest, EndShowsTheLastPageAsPagingForwardShowsIt) {
 
   // And over pages never shown, from the first page of a new run.
   StopAndRemove();
-  StartInFolder(Collection(12, 7));
+  StartListing(Collection(12, 7));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForScreen(pages[0])) << ScreenDump(program_);
   SendKey(program_, VTERM_KEY_END);
   ASSERT_TRUE(WaitForScreen(pages[6])) << ScreenDump(program_);
@@ -235,9 +237,8 @@ TEST_F(KeysEndToEndTest, EndShowsTheLastPageAsPagingForwardShowsIt) {
 TEST_F(KeysEndToEndTest, FindShowsThePageWithTheTextInColoursSwapped) {
   // Entries of 11 rows: card 6's first line stands on row 22 of the third page, its
   // other lines on rows 3 to 8 of the fourth.
-  StartInFolder(Collection(12, 7));
+  StartListing(Collection(12, 7));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 22, "card 2 line 5")) << ScreenDump(program_);
   SendText(program_, "/CARD 6 LINE");
   ASSERT_TRUE(WaitForRowText(program_, 24, "/CARD 6 LINE█")) << ScreenDump(program_);
@@ -285,9 +286,8 @@ TEST_F(KeysEndToEndTest, TheFindPromptTakesCharactersBeyondAscii) {
   std::string& text = files[2].bytes;
   const std::string line = "card 2 line 4\r\n";
   text.replace(text.find(line), line.size(), "card 2 M\x81ller\r\n");
-  StartInFolder(files);
+  StartListing(files);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 22, "card 1 line 16")) << ScreenDump(program_);
   SendText(program_, "/m\u00fc");
   ASSERT_TRUE(WaitForRowText(program_, 24, "/m\u00fc\u2588")) << ScreenDump(program_);
@@ -304,9 +304,8 @@ TEST_F(KeysEndToEndTest, TheFindPromptTakesCharactersBeyondAscii) {
 }
 
 TEST_F(KeysEndToEndTest, EscInTheFindPromptChangesNothing) {
-  StartInFolder(Collection(3, 17));
+  StartListing(Collection(3, 17));
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(AcceptDialog(program_));
   ASSERT_TRUE(WaitForRowText(program_, 22, "card 1 line 16")) << ScreenDump(program_);
   PumpFor(program_, 100);
   const Screen page = Shown();
