@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "common/text.h"
+#include "report/folded_search.h"
 #include "report/match_scan.h"
 
 // Keeps the entries whose card title or listed lines (entry_layout.h) contain every one
 // of its texts; without texts, every entry.
 struct EntryFilter {
-  std::vector<Text> texts;   // code page 437, as given
-  std::vector<Text> folded;  // the same with the ASCII capitals made small
+  std::vector<Text> texts;         // code page 437, as given
+  std::vector<FoldedText> folded;  // the same with the ASCII capitals made small
   // Whether each folded text holds no CR or LF, so that it cannot be found across the
   // CR LF between two lines.
   std::vector<bool> within_a_line;
@@ -30,7 +31,7 @@ bool EntryPasses(const EntryFilter& filter, const MatchEntry& entry);
 bool CardMayPass(const EntryFilter& filter, const Card& card);
 
 // Whether `text` contains `folded` (a text with no ASCII capitals) with the ASCII letters
-// of `text` taken in either case.
+// of `text` taken in either case: the filter's look (folded_search.h) for one text.
 bool ContainsFolded(std::string_view text, std::string_view folded);
 
 // What the caption of a filtered listing ends with: ` containing "Kestrel"`, each text

@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "data/card_database.h"
+#include "report/folded_search.h"
 #include "report/match_scan.h"
 
 // The longest text that can be looked for: it and "/" fill row 24 with the cursor.
@@ -20,15 +21,9 @@ constexpr std::size_t kLongestFindText = 78;
 // wherever the text occurs in a row, its core occurs in the characters the row shows.
 struct FindText {
   Text folded;                           // the text, ASCII capitals made small
-  std::size_t core_length = 0;           // the length of its core
+  FoldedText core;                       // its core
   bool core_of_dashes = false;           // whether the core is "-" alone, as underlines are
   std::array<std::uint8_t, 256> skip{};  // how far a look can move on after a folded byte
-  // The first and last bytes of the core sixteen times over, and what to set in each byte
-  // compared with them: 0x20 where the byte is a letter, which makes capitals small.
-  alignas(16) std::array<char, 16> first{};
-  alignas(16) std::array<char, 16> last{};
-  alignas(16) std::array<char, 16> first_fold{};
-  alignas(16) std::array<char, 16> last_fold{};
 };
 
 // The text ready to be looked for; it must be 1 to kLongestFindText characters long.
