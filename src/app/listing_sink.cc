@@ -12,12 +12,12 @@ std::size_t EntryTextBound(const MatchEntry& entry, const EntryPlace& /*place*/)
 }
 
 bool TakeEntry(ListingSink& sink, const MatchEntry& entry, const EntryPlace& place,
-               std::string& out) {
+               const EntrySpot* spot, std::string& out) {
   if (sink.filter != nullptr && !EntryPasses(*sink.filter, entry)) return false;
   switch (sink.output) {
     case ListingOutput::kEntries:
       if (sink.sorted != nullptr) {
-        TakeSortedEntry(*sink.sorted, entry, place, out);
+        TakeSortedEntry(*sink.sorted, entry, place, spot, out);
       } else {
         sink.print(out, entry, place);
       }

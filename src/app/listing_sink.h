@@ -15,6 +15,7 @@
 #include "rating/search_criteria.h"
 #include "report/entry_filter.h"
 #include "report/entry_place.h"
+#include "report/entry_spot.h"
 #include "report/match_scan.h"
 #include "report/rating_summary.h"
 
@@ -43,7 +44,8 @@ struct ListingSink {
   CardDatabaseSpot start;            // where the reading began, to read the collection again
 };
 
-// Takes one entry of the scan, standing at `place`: false when the filter drops it;
-// otherwise prints it into `out`, tallies it or hands it to the sorted listing, and true.
+// Takes one entry of the scan, standing at `place` (and at `spot`, for a sorted listing;
+// none when its card was not plain): false when the filter drops it; otherwise prints it
+// into `out`, tallies it or hands it to the sorted listing, and true.
 bool TakeEntry(ListingSink& sink, const MatchEntry& entry, const EntryPlace& place,
-               std::string& out);
+               const EntrySpot* spot, std::string& out);

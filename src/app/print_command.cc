@@ -28,7 +28,14 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
     const bool may_pass = sink.filter == nullptr || CardMayPass(*sink.filter, card);
     while (const auto entry = NextMatch(scan, card, may_pass ? criteria : SearchCriteria{})) {
       const EntryPlace place{database.texts.folder_name, card_line + entry->rating_line};
-      if (TakeEntry(sink, *entry, place, stream.pending)) ++outcome.matches;
+      // A sorted listing keeps where each entry stands, to read it again.
+      std::optional<EntrySpot> spot;
+      if (sink.sorted != nullptr) {
+        spot = SpotOf(card, database.texts.block_offset, *entry, place.line);
+      }
+      if (TakeEntry(sink, *entry, place, spot ? &*spot : nullptr, stream.pending)) {
+        ++outcome.matches;
+      }
     }
     if (sink.warnings != nullptr) NoteCard(*sink.warnings, database, card, scan, card_line);
     if (!WriteIfFull(stream)) break;
@@ -47,11 +54,15 @@ std::optional<CardFailure> ReadSortedPasses(SortedListing& listing, const Listin
   pass.filter = sink.filter;
   pass.sorted = &listing;
   while (PlanPass(listing)) {
-    if (auto failure = SeekCardDatabase(database, sink.start)) return failure;
     ++listing.passes;
-    const PrintOutcome outcome =
-        ReadMatches(database, PassCriteria(listing, criteria), pass, stream);
-    if (outcome.failure) return outcome.failure;
+    if (listing.by_spots) {
+      if (auto failure = ReadPassBySpots(listing, database, sink.start, stream)) return failure;
+    } else {
+      if (auto failure = SeekCardDatabase(database, sink.start)) return failure;
+      const PrintOutcome outcome =
+          ReadMatches(database, PassCriteria(listing, criteria), pass, stream);
+      if (outcome.failure) return outcome.failure;
+    }
     if (stream.error != 0) return std::nullopt;
     if (!EndPass(listing, stream)) return std::nullopt;
   }

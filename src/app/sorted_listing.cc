@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <variant>
 
 namespace {
 
-constexpr std::size_t kPieceSize = 32 * 1024;
+// The same size as the pieces of the spots, so that the room one gives back fits the other.
+constexpr std::size_t kPieceSize = kSpotPieceSize;
 
 using Role = RatingGroup::Role;
 
@@ -31,6 +33,44 @@ void Release(SortedListing& listing, RatingGroup& group) {
   group.held = HeldEntries{};
 }
 
+void ReleaseSpots(SortedListing& listing, RatingGroup& group) {
+  listing.spot_bytes -= group.spots.pieces.size() * kSpotPieceSize;
+  group.spots = SpotStream{};
+}
+
+// The groups in the order of the listing.
+std::vector<RatingGroup*> InListingOrder(SortedListing& listing) {
+  std::vector<RatingGroup*> order;
+  for (auto it = listing.groups.rbegin(); it != listing.groups.rend(); ++it) {
+    order.push_back(&it->second);
+  }
+  order.push_back(&listing.not_a_number);
+  return order;
+}
+
+// Keeps no spot from now on: the later passes read the whole collection again.
+void StopKeepingSpots(SortedListing& listing) {
+  listing.by_spots = false;
+  for (RatingGroup* group : InListingOrder(listing)) ReleaseSpots(listing, *group);
+}
+
+void KeepSpot(SortedListing& listing, RatingGroup& group, const EntrySpot* spot) {
+  if (!listing.by_spots) return;
+  if (spot == nullptr) {
+    StopKeepingSpots(listing);
+    return;
+  }
+  const std::size_t before = group.spots.pieces.size();
+  const bool kept = AppendSpot(group.spots, *spot);
+  listing.spot_bytes += (group.spots.pieces.size() - before) * kSpotPieceSize;
+  if (!kept || listing.spot_bytes > listing.spot_budget) StopKeepingSpots(listing);
+}
+
+// What the held entries may take: the budget less what the spots take.
+std::size_t HeldBudget(const SortedListing& listing) {
+  return listing.budget - std::min(listing.budget, listing.spot_bytes);
+}
+
 void Hold(SortedListing& listing, RatingGroup& group, const MatchEntry& entry,
           const EntryPlace& place) {
   listing.printed.clear();
@@ -52,7 +92,7 @@ void Hold(SortedListing& listing, RatingGroup& group, const MatchEntry& entry,
 // The first pass holds the groups that come first: the last one held is given up while
 // the budget is passed (a rating that is no number before any other, being last).
 void KeepToBudget(SortedListing& listing) {
-  while (listing.held_bytes > listing.budget) {
+  while (listing.held_bytes > HeldBudget(listing)) {
     if (listing.not_a_number.role == Role::kHeld) {
       Release(listing, listing.not_a_number);
       listing.not_a_number.role = Role::kLater;
@@ -75,18 +115,9 @@ bool WriteHeld(SortedListing& listing, RatingGroup& group, OutputStream& stream)
     if (!WriteIfFull(stream)) break;
   }
   Release(listing, group);
+  ReleaseSpots(listing, group);
   group.role = Role::kDone;
   return stream.error == 0;
-}
-
-// The groups in the order of the listing.
-std::vector<RatingGroup*> InListingOrder(SortedListing& listing) {
-  std::vector<RatingGroup*> order;
-  for (auto it = listing.groups.rbegin(); it != listing.groups.rend(); ++it) {
-    order.push_back(&it->second);
-  }
-  order.push_back(&listing.not_a_number);
-  return order;
 }
 
 // Writes the groups held, in the order of the listing.
@@ -110,7 +141,7 @@ bool PlanPass(SortedListing& listing) {
     if (group.role != Role::kLater || group.entries == 0) return true;
     if (writing) {
       const std::uint64_t needs = group.size_bound + kPieceSize;
-      if (planned + needs > listing.budget) return false;
+      if (planned + needs > HeldBudget(listing)) return false;
       planned += needs;
     }
     group.role = writing ? Role::kHeld : Role::kWritten;
@@ -159,13 +190,14 @@ SortedListing StartSortedListing(SortOrder order, EntryPrinter print, EntrySizeB
 }
 
 void TakeSortedEntry(SortedListing& listing, const MatchEntry& entry, const EntryPlace& place,
-                     std::string& out) {
+                     const EntrySpot* spot, std::string& out) {
   if (!listing.first_pass && std::isnan(entry.stars) && !listing.band_has_not_a_number) return;
   RatingGroup* group = FindGroup(listing, entry.stars, listing.first_pass);
   if (group == nullptr) return;  // outside the band of this pass
   if (listing.first_pass) {
     ++group->entries;
     group->size_bound += listing.bound(entry, place);
+    KeepSpot(listing, *group, spot);
     if (group->role == Role::kHeld) {
       Hold(listing, *group, entry, place);
       KeepToBudget(listing);
@@ -186,7 +218,140 @@ bool EndFirstPass(SortedListing& listing, OutputStream& stream) {
 
 bool EndPass(SortedListing& listing, OutputStream& stream) {
   for (RatingGroup* group : InListingOrder(listing)) {
-    if (group->role == Role::kWritten) group->role = Role::kDone;
+    if (group->role == Role::kWritten) {
+      ReleaseSpots(listing, *group);
+      group->role = Role::kDone;
+    }
   }
   return WriteAllHeld(listing, stream);
+}
+
+namespace {
+
+// What a pass by spots reads of a file at once, at most, unless one entry takes more.
+constexpr std::int64_t kSpotWindow = 128 * 1024;
+
+// A group of the pass, and the next of its spots.
+struct SpotCursor {
+  RatingGroup* group;
+  SpotReader reader;
+  std::optional<EntrySpot> next;
+};
+
+// Whether spot a stands before spot b in the collection.
+bool StandsBefore(const EntrySpot& a, const EntrySpot& b) {
+  const std::int64_t file_a = FileOfCard(a.card_number);
+  const std::int64_t file_b = FileOfCard(b.card_number);
+  return file_a != file_b ? file_a < file_b : a.offset < b.offset;
+}
+
+// The cursor whose next spot stands first in the collection, or none once all are used
+// up. Each group's spots come in card order, so taking them this way keeps that order.
+SpotCursor* FirstDue(std::vector<SpotCursor>& cursors) {
+  SpotCursor* first = nullptr;
+  for (SpotCursor& cursor : cursors) {
+    if (cursor.next && (first == nullptr || StandsBefore(*cursor.next, *first->next))) {
+      first = &cursor;
+    }
+  }
+  return first;
+}
+
+// The card-text file a pass reads, and the run of its bytes read last.
+struct PassFile {
+  std::int64_t number = 0;  // none yet
+  CardFile file;
+  std::int64_t window_start = 0;
+  std::int64_t window_end = 0;
+  std::string bytes;
+};
+
+// Opens card-text file `number` in place of the one the pass read before.
+std::optional<CardFailure> MoveToFile(PassFile& pass, const CardDatabase& database,
+                                      std::int64_t number) {
+  pass.file = CardFile();  // one card-text file open at a time
+  pass.number = 0;
+  pass.window_start = pass.window_end = 0;
+  auto opened = ReopenCardTextFile(database, number);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  pass.file = std::move(std::get<CardFile>(opened));
+  pass.number = number;
+  return std::nullopt;
+}
+
+// The bytes at the spot, in `body`: from the run read last, or from a new run read from
+// the spot on, as long as a window (or the spot) and no further than the file's end.
+std::optional<CardFailure> BytesAt(PassFile& pass, const CardDatabase& database,
+                                   const EntrySpot& spot, std::string_view& body) {
+  if (spot.offset < pass.window_start || spot.offset + spot.length > pass.window_end) {
+    const std::int64_t file_size =
+        database.text_identities[static_cast<std::size_t>(pass.number - 1)].size;
+    const std::int64_t size = std::max(spot.length, std::min(kSpotWindow, file_size - spot.offset));
+    if (auto failure =
+            ReadCardFileBytes(pass.file, spot.offset, static_cast<std::size_t>(size), pass.bytes)) {
+      return failure;
+    }
+    pass.window_start = spot.offset;
+    pass.window_end = spot.offset + size;
+  }
+  body = std::string_view(pass.bytes)
+             .substr(static_cast<std::size_t>(spot.offset - pass.window_start),
+                     static_cast<std::size_t>(spot.length));
+  return std::nullopt;
+}
+
+// Reads the titles of the cards up to `last` in order, keeping those of the cards from
+// `first` on in `titles`.
+std::optional<CardFailure> ReadTitlesUpTo(CardDatabase& database, std::int64_t first,
+                                          std::int64_t last, std::vector<Text>& titles) {
+  Text passed;
+  while (database.cards_read < last) {
+    const std::int64_t c = database.cards_read + 1;
+    Text& title = c >= first ? titles[static_cast<std::size_t>(c - first)] : passed;
+    if (auto failure = ReadNextTitle(database, title)) return failure;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CardFailure> ReadPassBySpots(SortedListing& listing, CardDatabase& database,
+                                           const CardDatabaseSpot& start, OutputStream& stream) {
+  if (auto failure = SeekCardTitles(database, start)) return failure;
+  std::vector<SpotCursor> cursors;
+  for (RatingGroup* group : InListingOrder(listing)) {
+    if (group->role != Role::kWritten && group->role != Role::kHeld) continue;
+    SpotCursor cursor{group, ReadSpots(group->spots), std::nullopt};
+    cursor.next = NextSpot(cursor.reader);
+    cursors.push_back(cursor);
+  }
+  PassFile pass;
+  std::vector<Text> titles(kCardsPerFile);  // of the cards of the file being read
+  std::vector<std::string_view> lines;
+  // The entries of the pass in the order they stand in the collection.
+  while (SpotCursor* cursor = FirstDue(cursors)) {
+    const EntrySpot spot = *cursor->next;
+    cursor->next = NextSpot(cursor->reader);
+    const std::int64_t file_number = FileOfCard(spot.card_number);
+    if (file_number != pass.number) {
+      if (!WriteIfFull(stream)) return std::nullopt;
+      if (auto failure = MoveToFile(pass, database, file_number)) return failure;
+    }
+    const std::int64_t first_card = (file_number - 1) * kCardsPerFile + 1;
+    if (auto failure = ReadTitlesUpTo(database, first_card, spot.card_number, titles)) {
+      return failure;
+    }
+    std::string_view body;
+    if (auto failure = BytesAt(pass, database, spot, body)) return failure;
+    const auto entry = EntryAtSpot(
+        spot, body, titles[static_cast<std::size_t>(spot.card_number - first_card)], lines);
+    if (!entry) return FileChangedFailure(pass.file);
+    const EntryPlace place{pass.file.folder_name, spot.line};
+    if (cursor->group->role == Role::kWritten) {
+      listing.print(stream.pending, *entry, place);
+    } else {
+      Hold(listing, *cursor->group, *entry, place);
+    }
+  }
+  return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct Listed {
   std::string out;
   std::optional<CardFailure> failure;
   std::int64_t passes = 0;
+  bool by_spots = false;  // whether the later passes read the entries by their spots
 };
 
 SearchCriteria Every() {
@@ -32,19 +34,30 @@ SearchCriteria Every() {
   return every;
 }
 
+// The spot budgets that make a listing read its later passes by the entries' spots, or by
+// reading the collection again.
+constexpr std::size_t kBySpots = kSortedSpotBudget;
+constexpr std::size_t kByCards = 0;
+
 Listed List(const std::string& directory, SortOrder order, std::size_t budget,
             EntryPrinter print = AppendEntryJson, const EntryFilter* filter = nullptr,
-            const SearchCriteria& criteria = Every()) {
+            const SearchCriteria& criteria = Every(), std::size_t spot_budget = kBySpots) {
   ListingSink sink;
   sink.filter = filter;
   sink.print = print;
   SortedListing sorted = StartSortedListing(order, print, EntryJsonSizeBound);
   sorted.budget = budget;
+  sorted.spot_budget = spot_budget;
   if (order != SortOrder::kCard) sink.sorted = &sorted;
   OutputStream stream;
   stream.descriptor = -1;  // never written: everything stays pending
   const PrintOutcome outcome = PrintMatches(directory, criteria, sink, stream);
-  return Listed{stream.pending, outcome.failure, sorted.passes};
+  return Listed{stream.pending, outcome.failure, sorted.passes, sorted.by_spots};
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The card-order listing sorted the slow way: by stars, ties in card order.
@@ -65,12 +78,21 @@ TEST(SortedListingTest, ListsEveryEntryInTheOrderOfItsRatingTiesInCardOrder) {
   ASSERT_EQ(Split(card_order).size(), 148u);
   for (const SortOrder order : {SortOrder::kBest, SortOrder::kWorst}) {
     const std::vector<std::string> expected = SortedSlowly(card_order, order);
-    for (const std::size_t budget : {std::size_t{0}, std::size_t{1}, std::size_t{40000},
-                                     std::size_t{200000}, kSortedListingBudget}) {
-      SCOPED_TRACE(budget);
-      const Listed sorted = List(SampleDirectory(), order, budget);
+    for (const auto& [budget, spot_budget] : {std::pair{std::size_t{0}, kBySpots},
+                                              {std::size_t{1}, kBySpots},
+                                              {std::size_t{40000}, kBySpots},
+                                              {std::size_t{200000}, kBySpots},
+                                              {kSortedListingBudget, kBySpots},
+                                              {std::size_t{0}, kByCards},
+                                              {std::size_t{40000}, kByCards},
+                                              {std::size_t{1000}, std::size_t{1000}}}) {
+      SCOPED_TRACE(std::to_string(budget) + " " + std::to_string(spot_budget));
+      const Listed sorted =
+          List(SampleDirectory(), order, budget, AppendEntryJson, nullptr, Every(), spot_budget);
       EXPECT_FALSE(sorted.failure);
       EXPECT_EQ(Split(sorted.out), expected);
+      // The sample's cards are all plain: their spots are kept while they fit.
+      EXPECT_EQ(sorted.by_spots, spot_budget == kBySpots);
       // With all held at once, the first reading is the only one; with none, each of the
       // sample's 29 ratings takes a reading of its own after it.
       if (budget == kSortedListingBudget) {
@@ -94,9 +116,12 @@ TEST(SortedListingTest, SortsTheEntriesThatMeetTheCriteria) {
   ASSERT_EQ(card_order.find("\"stars\":2,"), std::string::npos);
   for (const SortOrder order : {SortOrder::kBest, SortOrder::kWorst}) {
     for (const std::size_t budget : {std::size_t{0}, std::size_t{100000}}) {
-      EXPECT_EQ(
-          Split(List(SampleDirectory(), order, budget, AppendEntryJson, nullptr, criteria).out),
-          SortedSlowly(card_order, order));
+      for (const std::size_t spot_budget : {kBySpots, kByCards}) {
+        EXPECT_EQ(Split(List(SampleDirectory(), order, budget, AppendEntryJson, nullptr, criteria,
+                             spot_budget)
+                            .out),
+                  SortedSlowly(card_order, order));
+      }
     }
   }
 }
@@ -106,8 +131,12 @@ TEST(SortedListingTest, SortsTheEntriesThatPassTheFilter) {
   const std::string card_order =
       List(SampleDirectory(), SortOrder::kCard, 0, AppendEntryJson, &filter).out;
   ASSERT_GT(Split(card_order).size(), 5u);
-  EXPECT_EQ(Split(List(SampleDirectory(), SortOrder::kBest, 1000, AppendEntryJson, &filter).out),
-            SortedSlowly(card_order, SortOrder::kBest));
+  for (const std::size_t spot_budget : {kBySpots, kByCards}) {
+    EXPECT_EQ(Split(List(SampleDirectory(), SortOrder::kBest, 1000, AppendEntryJson, &filter,
+                         Every(), spot_budget)
+                        .out),
+              SortedSlowly(card_order, SortOrder::kBest));
+  }
 }
 
 // A file read again must be the one first read: one that changed between two readings
@@ -132,16 +161,44 @@ TEST_F(SortedListingFilesTest, AFileChangedBetweenReadingsStopsTheListing) {
   for (const auto& entry : std::filesystem::directory_iterator(SampleDirectory())) {
     std::filesystem::copy(entry.path(), directory_ / entry.path().filename());
   }
-  changed_file = Path("cardra.002");
-  // Nothing is held: the first entry is written in the second reading, and changes the
-  // file before the reading comes to it. (The first reading prints every entry too, as
-  // it holds each before giving it up.)
-  const Listed sorted = List(Directory(), SortOrder::kBest, 0, ChangingPrinter);
-  ASSERT_TRUE(sorted.failure);
-  EXPECT_EQ(sorted.failure->message, kPathFileAccessError);
-  EXPECT_TRUE(sorted.failure->file_changed);
-  EXPECT_EQ(sorted.failure->file, "cardra.002");
-  EXPECT_EQ(Split(sorted.out).size(), 1u);  // the one five-star entry of cardra.001
+  const std::string original = ReadBytes(Path("cardra.002"));
+  for (const std::size_t spot_budget : {kBySpots, kByCards}) {
+    SCOPED_TRACE(spot_budget);
+    WriteFile("cardra.002", original);
+    printed.clear();
+    changed_file = Path("cardra.002");
+    // Nothing is held: the first entry is written in the second reading, and changes the
+    // file before the reading comes to it. (The first reading prints every entry too, as
+    // it holds each before giving it up.)
+    const Listed sorted =
+        List(Directory(), SortOrder::kBest, 0, ChangingPrinter, nullptr, Every(), spot_budget);
+    ASSERT_TRUE(sorted.failure);
+    EXPECT_EQ(sorted.failure->message, kPathFileAccessError);
+    EXPECT_TRUE(sorted.failure->file_changed);
+    EXPECT_EQ(sorted.failure->file, "cardra.002");
+    EXPECT_EQ(Split(sorted.out).size(), 1u);  // the one five-star entry of cardra.001
+  }
+}
+
+// A card that is not plain (a NUL the reading drops) has entries whose lines do not stand
+// in the file as they are listed: no spot is kept, and the later passes read the whole
+// collection again.
+TEST_F(SortedListingFilesTest, ACardThatIsNotPlainIsReadAgainWithTheCollection) {
+  for (const auto& entry : std::filesystem::directory_iterator(SampleDirectory())) {
+    std::filesystem::copy(entry.path(), directory_ / entry.path().filename());
+  }
+  std::string text = ReadBytes(Path("cardra.002"));
+  const std::size_t rating = text.find("Rating: ");
+  ASSERT_NE(rating, std::string::npos);
+  text.insert(rating + 4, 1, '\0');
+  WriteFile("cardra.002", text);
+  const std::string card_order = List(Directory(), SortOrder::kCard, 0).out;
+  for (const SortOrder order : {SortOrder::kBest, SortOrder::kWorst}) {
+    const Listed sorted = List(Directory(), order, 20000);
+    EXPECT_FALSE(sorted.failure);
+    EXPECT_FALSE(sorted.by_spots);
+    EXPECT_EQ(Split(sorted.out), SortedSlowly(card_order, order));
+  }
 }
 
 }  // namespace

@@ -406,6 +406,47 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   return std::nullopt;
 }
 
+std::optional<CardFailure> SeekCardTitles(CardDatabase& database, const CardDatabaseSpot& spot) {
+  const ReadProgress progress = database.titles.progress;
+  Forget(database.titles_plain);
+  Forget(database.texts_plain);
+  database.titles = CardFile();
+  database.texts = CardFile();
+  auto opened = OpenCardFile(database.directory, "card.ovv", progress);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  database.titles = std::move(std::get<CardFile>(opened));
+  if (auto failure = SeekCardFile(database.titles, spot.titles)) return failure;
+  database.cards_read = spot.cards_read;
+  database.file_number = spot.file_number;
+  database.last_card_of_file = spot.last_card_of_file;
+  return std::nullopt;
+}
+
+std::optional<CardFailure> ReadNextTitle(CardDatabase& database, Text& title) {
+  const std::int64_t c = database.cards_read + 1;
+  database.cards_read = c;
+  title.clear();
+  if (!database.reads_titles) return std::nullopt;
+  if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, title); })) {
+    return Expecting(std::move(failure), "the title of " + CardPlace(c));
+  }
+  return std::nullopt;
+}
+
+std::variant<CardFile, CardFailure> ReopenCardTextFile(const CardDatabase& database,
+                                                       std::int64_t file_number) {
+  auto opened = OpenCardFile(database.directory, CardTextFileName(file_number));
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  CardFile& file = std::get<CardFile>(opened);
+  const auto index = static_cast<std::size_t>(file_number - 1);
+  if (file_number < 1 || index >= database.text_identities.size()) {
+    return FileChangedFailure(file);  // not read before: it cannot be the one read
+  }
+  // The identity is the one the open found.
+  if (file.identity != database.text_identities[index]) return FileChangedFailure(file);
+  return opened;
+}
+
 std::variant<CardDatabase, CardFailure> OpenCardCount(std::string directory, bool titles) {
   CardDatabase database;
   database.directory = std::move(directory);

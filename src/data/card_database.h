@@ -123,6 +123,23 @@ CardDatabaseSpot TellCardDatabase(const CardDatabase& database);
 // that has changed since it was first read with "Path/File access error".
 std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDatabaseSpot& spot);
 
+// --- For a reader that comes back to entries by where they stand (a sorted listing) ---
+
+// Back to a position told before (as SeekCardDatabase) to read titles alone: "card.ovv"
+// is opened again, and no card-text file is open afterwards.
+std::optional<CardFailure> SeekCardTitles(CardDatabase& database, const CardDatabaseSpot& spot);
+
+// Reads the title of the next card (empty when titles are not read), passing over the
+// card without reading its lines. After SeekCardTitles, only ReadNextTitle and the seeks
+// may be called.
+std::optional<CardFailure> ReadNextTitle(CardDatabase& database, Text& title);
+
+// Opens card-text file `file_number` again by name, one read before: one that has gone
+// fails with "File not found", one that has changed since it was first read with
+// "Path/File access error".
+std::variant<CardFile, CardFailure> ReopenCardTextFile(const CardDatabase& database,
+                                                       std::int64_t file_number);
+
 // --- For a reader that goes on after a failure (--check) ---
 
 // OpenCardDatabase without the card-text file: the next LoadNextCard opens "cardra.001".

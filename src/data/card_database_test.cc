@@ -526,3 +526,102 @@ TEST_F(CardDatabaseTest, EverySystemCallThatFailsEndsTheReadingAtItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The database of the directory with every card read once, as a reader that comes back
+// to its entries has it.
+std::variant<CardDatabase, CardFailure> ReadOnce(const std::string& directory) {
+  auto opened = OpenCardDatabase(directory);
+  if (auto* database = std::get_if<CardDatabase>(&opened)) {
+    Card card;
+    while (HasNextCard(*database)) {
+      if (auto failure = LoadNextCard(*database, card)) return *failure;
+    }
+  }
+  return opened;
+}
+
+// Reads the bytes of card-text file `file_number` again, from `offset` on.
+std::variant<std::string, CardFailure> ReadAgain(const CardDatabase& database,
+                                                 std::int64_t file_number, std::int64_t offset,
+                                                 std::size_t size) {
+  auto opened = ReopenCardTextFile(database, file_number);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return *failure;
+  std::string bytes;
+  if (auto failure = ReadCardFileBytes(std::get<CardFile>(opened), offset, size, bytes)) {
+    return *failure;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(CardDatabaseTest, TitlesAndBytesAreReadAgainFromTheFilesFirstRead) {
+  WriteFile("card.inf", "35\r\n");
+  WriteFile("card.ovv", Titles(35));
+  WriteFile("cardra.001", CardText(1, 30));
+  WriteFile("CARDRA.002", CardText(31, 35));
+  auto read = ReadOnce(Directory());
+  ASSERT_TRUE(std::holds_alternative<CardDatabase>(read));
+  CardDatabase& database = std::get<CardDatabase>(read);
+
+  // The titles alone, in order, from where the reading began.
+  CardDatabaseSpot start;
+  start.titles.identity = database.titles.identity;
+  start.texts.identity = database.text_identities[0];
+  ASSERT_FALSE(SeekCardTitles(database, start));
+  EXPECT_FALSE(database.texts.descriptor.IsOpen());
+  Text title;
+  for (int c = 1; c <= 35; ++c) {
+    ASSERT_FALSE(ReadNextTitle(database, title));
+    EXPECT_EQ(title, "Title " + std::to_string(c));
+  }
+
+  // "card 32" stands after the 12 bytes of card 31 and its own count line.
+  const auto bytes = ReadAgain(database, 2, 15, 7);
+  ASSERT_TRUE(std::holds_alternative<std::string>(bytes));
+  EXPECT_EQ(std::get<std::string>(bytes), "card 32");
+  const auto past_end = ReadAgain(database, 2, 60, 10);
+  ASSERT_TRUE(std::holds_alternative<CardFailure>(past_end));
+  EXPECT_TRUE(std::get<CardFailure>(past_end).file_changed);
+
+  // Every call of the reading again: interrupted, it is made again; failing otherwise,
+  // it fails with its error, naming the file.
+  ScriptSystemCallFailure(0, 0);
+  ASSERT_TRUE(std::holds_alternative<std::string>(ReadAgain(database, 2, 15, 7)));
+  const std::int64_t calls = SystemCallsMade();
+  ASSERT_GE(calls, 2);
+  for (std::int64_t call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    ScriptSystemCallFailure(call, EINTR);
+    const auto interrupted = ReadAgain(database, 2, 15, 7);
+    ASSERT_TRUE(std::holds_alternative<std::string>(interrupted));
+    EXPECT_EQ(std::get<std::string>(interrupted), "card 32");
+    for (const int error : {EIO, ENOMEM, EMFILE, ENFILE}) {
+      SCOPED_TRACE(std::strerror(error));
+      ScriptSystemCallFailure(call, error);
+      const auto failed = ReadAgain(database, 2, 15, 7);
+      ASSERT_TRUE(std::holds_alternative<CardFailure>(failed));
+      EXPECT_EQ(std::get<CardFailure>(failed).system_error, error);
+      EXPECT_EQ(std::get<CardFailure>(failed).message,
+                error == ENOMEM ? kOutOfMemory : kPathFileAccessError);
+      EXPECT_EQ(FileOfCall(Directory(), call), "cardra.002");
+    }
+  }
+  ScriptSystemCallFailure(0, 0);
+
+  // A file changed or gone since it was first read is not read again.
+  WriteFile("CARDRA.002", CardText(31, 36));
+  const auto changed = ReadAgain(database, 2, 15, 7);
+  ASSERT_TRUE(std::holds_alternative<CardFailure>(changed));
+  EXPECT_EQ(std::get<CardFailure>(changed).message, kPathFileAccessError);
+  EXPECT_TRUE(std::get<CardFailure>(changed).file_changed);
+  std::filesystem::remove(Path("CARDRA.002"));
+  const auto gone = ReadAgain(database, 2, 15, 7);
+  ASSERT_TRUE(std::holds_alternative<CardFailure>(gone));
+  EXPECT_EQ(std::get<CardFailure>(gone).message, kFileNotFound);
+  // Nor is a file that was never read.
+  const auto never = ReadAgain(database, 3, 0, 1);
+  ASSERT_TRUE(std::holds_alternative<CardFailure>(never));
+}

@@ -613,6 +613,10 @@ std::optional<CardFailure> CheckSameFile(const CardFile& file, const FileIdentit
     return SystemFailure(file, errno, kReadAccess, kReadOutOfMemory);
   }
   if (IdentityOf(status) == identity) return std::nullopt;
+  return FileChangedFailure(file);
+}
+
+CardFailure FileChangedFailure(const CardFile& file) {
   CardFailure failure = Failure(file, kPathFileAccessError, kFileChanged);
   failure.line = 0;  // the file as a whole
   failure.file_changed = true;
@@ -630,6 +634,25 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot) {
   file.after_cr = spot.after_cr;
   file.read_error = 0;
   file.position = file.length = 0;
+  return std::nullopt;
+}
+
+std::optional<CardFailure> ReadCardFileBytes(CardFile& file, std::int64_t offset, std::size_t size,
+                                             std::string& bytes) {
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return SystemFailure(file, ENOMEM, kReadAccess, kReadOutOfMemory);
+  }
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t count = ReadFileAt(file.descriptor.Get(), bytes.data() + done, size - done,
+                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return SystemFailure(file, errno, kReadAccess, kReadOutOfMemory);
+    if (count == 0) return FileChangedFailure(file);
+    done += static_cast<std::size_t>(count);
+  }
+  if (file.progress != nullptr) file.progress();
   return std::nullopt;
 }
 

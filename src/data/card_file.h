@@ -97,6 +97,16 @@ std::optional<CardFailure> SeekCardFile(CardFile& file, const FileSpot& spot);
 // "Path/File access error" of a file changed since it was first read.
 std::optional<CardFailure> CheckSameFile(const CardFile& file, const FileIdentity& identity);
 
+// The "Path/File access error" of a file read again that is not the one first read.
+CardFailure FileChangedFailure(const CardFile& file);
+
+// Reads the `size` bytes from file offset `offset` on into `bytes`, for a reader that
+// comes back to bytes it has read before (the read position stays where it was). A file
+// that ends before them fails as one changed since it was first read; a read that fails,
+// with its error, as any read does.
+std::optional<CardFailure> ReadCardFileBytes(CardFile& file, std::int64_t offset, std::size_t size,
+                                             std::string& bytes);
+
 // Reads one line and appends the bytes it keeps to `text`. A CR ends it (and takes an
 // LF right after it along); any other LF is part of the text, and so is a CR right after
 // such LFs. NUL bytes are dropped. The end of the file ends the line too. Bytes past

@@ -68,10 +68,22 @@ int OpenFile(const char* path, int flags) {
   return descriptor;
 }
 
-ssize_t ReadFile(int descriptor, void* buffer, std::size_t size) {
+namespace {
+
+// Counts a read of the descriptor; true when it is the one to fail.
+bool ReadFailsNow(int descriptor) {
   const auto known = TheScript().descriptors.find(descriptor);
-  if (FailsNow(known == TheScript().descriptors.end() ? std::string() : known->second, false)) {
-    return -1;
-  }
+  return FailsNow(known == TheScript().descriptors.end() ? std::string() : known->second, false);
+}
+
+}  // namespace
+
+ssize_t ReadFile(int descriptor, void* buffer, std::size_t size) {
+  if (ReadFailsNow(descriptor)) return -1;
   return read(descriptor, buffer, size);
+}
+
+ssize_t ReadFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) {
+  if (ReadFailsNow(descriptor)) return -1;
+  return pread(descriptor, buffer, size, offset);
 }

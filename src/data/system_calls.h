@@ -13,3 +13,6 @@ int OpenFile(const char* path, int flags);
 
 // read(2) of up to `size` bytes: how many were read, 0 at the end, or -1 with errno set.
 ssize_t ReadFile(int descriptor, void* buffer, std::size_t size);
+
+// pread(2) of up to `size` bytes from file offset `offset`: as ReadFile.
+ssize_t ReadFileAt(int descriptor, void* buffer, std::size_t size, off_t offset);
