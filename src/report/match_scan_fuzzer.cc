@@ -2,7 +2,8 @@
 // literal walk of the block rules: the walker must find the blocks the walk finds, and
 // the listing must hold exactly the lines the walk lists, in order, with the title in
 // cyan and yellow in force after each entry; the text printer must print those lines.
-// The same card in the raw form must give the same entries and notes.
+// The same card in the raw form must give the same entries and notes, and each entry's
+// spot the same entry again from the card's bytes.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -21,6 +22,7 @@
 #include "console/cp437.h"
 #include "rating/search_criteria.h"
 #include "report/card_block_cases_test_support.h"
+#include "report/entry_spot.h"
 #include "report/match_scan.h"
 #include "report/screen_printer.h"
 #include "report/text_printer.h"
@@ -174,6 +176,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !std::equal(entry->body.begin(), entry->body.end(), expected_entry->body.begin(),
                         expected_entry->body.end())) {
           Fail("a raw card's entry differs");
+        }
+        // Its spot gives the same entry again from the card's bytes alone.
+        constexpr std::int64_t kBlockOffset = 4096;
+        const auto spot = SpotOf(raw.card, kBlockOffset, *entry, 77);
+        if (!spot) Fail("a raw card's entry has no spot");
+        SpotStream stream;
+        if (!AppendSpot(stream, *spot)) Fail("a spot is refused");
+        SpotReader reader = ReadSpots(stream);
+        const auto read = NextSpot(reader);
+        if (!read || read->offset != spot->offset || read->length != spot->length ||
+            read->first_line != spot->first_line || read->rating_index != spot->rating_index ||
+            read->line != 77 || read->card_number != entry->card_number) {
+          Fail("a spot reads back otherwise");
+        }
+        const std::string_view bytes(
+            reinterpret_cast<const char*>(raw.bytes.data()) + (spot->offset - kBlockOffset),
+            static_cast<std::size_t>(spot->length));
+        std::vector<std::string_view> spot_lines;
+        const auto again = EntryAtSpot(*spot, bytes, entry->title, spot_lines);
+        if (!again || again->first_line != entry->first_line ||
+            again->last_line != entry->last_line || again->rating_line != entry->rating_line ||
+            again->rating != entry->rating || !(again->stars == entry->stars) ||
+            !std::equal(again->body.begin(), again->body.end(), entry->body.begin(),
+                        entry->body.end())) {
+          Fail("an entry made again at its spot differs");
         }
       }
       if (note && (raw_scan.walk.first_stray_rating != views_scan.walk.first_stray_rating ||
