@@ -1,14 +1,18 @@
 #include "report/entry_spot.h"
 
 #include <cstring>
+#include <limits>
 
 #include "rating/star_rating.h"
 #include "report/card_blocks.h"
 
 namespace {
 
-// The most bytes one spot takes: six numbers of at most ten bytes each.
-constexpr std::size_t kLongestSpot = 6 * 10;
+// The most bytes one spot takes: seven numbers of at most ten bytes each.
+constexpr std::size_t kLongestSpot = 7 * 10;
+
+// The first line is written with a bit beside it.
+constexpr std::int64_t kMostFirstLine = std::numeric_limits<std::int64_t>::max() >> 1;
 
 unsigned char* AppendNumber(unsigned char* at, std::uint64_t value) {
   while (value >= 0x80) {
@@ -50,7 +54,7 @@ std::optional<EntrySpot> SpotOf(const Card& card, std::int64_t block_offset,
   spot.offset = block_offset + (from - reinterpret_cast<const char*>(raw.origin));
   spot.length = to - from;
   spot.first_line = entry.first_line;
-  spot.rating_index = entry.rating_line - entry.first_line;
+  spot.rating_after = entry.last_line - entry.rating_line;
   spot.line = line;
   return spot;
 }
@@ -63,7 +67,7 @@ bool AppendSpot(SpotStream& stream, const EntrySpot& spot) {
   const std::int64_t offset_step = spot.offset - (same_file ? last.offset : 0);
   const std::int64_t line_step = spot.line - (same_file ? last.line : 0);
   if (spot.card_number < last.card_number || offset_step < 0 || line_step < 0 || spot.length < 0 ||
-      spot.first_line < 0 || spot.rating_index < 0) {
+      spot.first_line < 0 || spot.first_line > kMostFirstLine || spot.rating_after < 0) {
     return false;
   }
   // A spot never runs from one piece into the next.
@@ -77,8 +81,10 @@ bool AppendSpot(SpotStream& stream, const EntrySpot& spot) {
   at = AppendNumber(at, static_cast<std::uint64_t>(spot.card_number - last.card_number));
   at = AppendNumber(at, static_cast<std::uint64_t>(offset_step));
   at = AppendNumber(at, static_cast<std::uint64_t>(spot.length));
-  at = AppendNumber(at, static_cast<std::uint64_t>(spot.first_line));
-  at = AppendNumber(at, static_cast<std::uint64_t>(spot.rating_index));
+  // Most blocks end with their rating line: that takes a bit beside the first line.
+  const auto first_line = static_cast<std::uint64_t>(spot.first_line);
+  at = AppendNumber(at, first_line << 1 | (spot.rating_after != 0 ? 1 : 0));
+  if (spot.rating_after != 0) at = AppendNumber(at, static_cast<std::uint64_t>(spot.rating_after));
   at = AppendNumber(at, static_cast<std::uint64_t>(line_step));
   stream.used.back() += static_cast<std::size_t>(at - start);
   stream.last = spot;
@@ -105,8 +111,9 @@ std::optional<EntrySpot> NextSpot(SpotReader& reader) {
   const bool same_file = FileOfCard(spot.card_number) == FileOfCard(reader.last.card_number);
   spot.offset = ReadNumber(at) + (same_file ? reader.last.offset : 0);
   spot.length = ReadNumber(at);
-  spot.first_line = ReadNumber(at);
-  spot.rating_index = ReadNumber(at);
+  const std::int64_t first_line = ReadNumber(at);
+  spot.first_line = first_line >> 1;
+  spot.rating_after = (first_line & 1) != 0 ? ReadNumber(at) : 0;
   spot.line = ReadNumber(at) + (same_file ? reader.last.line : 0);
   reader.at += static_cast<std::size_t>(at - start);
   reader.last = spot;
@@ -129,8 +136,11 @@ std::optional<MatchEntry> EntryAtSpot(const EntrySpot& spot, std::string_view bo
     if (at + 1 >= body.size() || body[at + 1] != '\n') return std::nullopt;  // a CR alone
     start = at + 2;
   }
-  if (spot.rating_index < 0 || static_cast<std::uint64_t>(spot.rating_index) >= lines.size() ||
-      !IsRatingLine(lines[static_cast<std::size_t>(spot.rating_index)])) {
+  if (spot.rating_after < 0 || static_cast<std::uint64_t>(spot.rating_after) >= lines.size()) {
+    return std::nullopt;
+  }
+  const std::size_t rating_index = lines.size() - 1 - static_cast<std::size_t>(spot.rating_after);
+  if (!IsRatingLine(lines[rating_index])) {
     return std::nullopt;
   }
   MatchEntry entry;
@@ -139,8 +149,8 @@ std::optional<MatchEntry> EntryAtSpot(const EntrySpot& spot, std::string_view bo
   entry.first_line = spot.first_line;
   entry.last_line = spot.first_line + static_cast<std::int64_t>(lines.size()) - 1;
   entry.body = CardLines(lines);
-  entry.rating_line = spot.first_line + spot.rating_index;
-  entry.rating = lines[static_cast<std::size_t>(spot.rating_index)].substr(kRatingPrefix.size());
+  entry.rating_line = spot.first_line + static_cast<std::int64_t>(rating_index);
+  entry.rating = lines[rating_index].substr(kRatingPrefix.size());
   entry.stars = ParseRating(entry.rating);
   return entry;
 }

@@ -21,7 +21,7 @@ struct EntrySpot {
   std::int64_t offset = 0;
   std::int64_t length = 0;
   std::int64_t first_line = 0;    // MatchEntry::first_line
-  std::int64_t rating_index = 0;  // the rating line that met the criteria, from 0 in the body
+  std::int64_t rating_after = 0;  // the body lines after the rating line that met the criteria
   std::int64_t line = 0;          // EntryPlace::line
 };
 

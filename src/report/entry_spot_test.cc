@@ -13,7 +13,7 @@ namespace {
 
 bool SameSpot(const EntrySpot& a, const EntrySpot& b) {
   return a.card_number == b.card_number && a.offset == b.offset && a.length == b.length &&
-         a.first_line == b.first_line && a.rating_index == b.rating_index && a.line == b.line;
+         a.first_line == b.first_line && a.rating_after == b.rating_after && a.line == b.line;
 }
 
 TEST(EntrySpotTest, AStreamGivesBackItsSpotsInOrder) {
@@ -57,20 +57,20 @@ TEST(EntrySpotTest, ASpotBeforeTheLastIsRefused) {
 TEST(EntrySpotTest, AnEntryIsMadeAgainFromItsBytes) {
   const struct {
     std::string body;
-    std::int64_t rating_index;
+    std::int64_t rating_after;
     std::vector<std::string_view> lines;  // empty: no entry
   } cases[] = {
       {"Rating: ***", 0, {"Rating: ***"}},
       {"A vs. B\r\nRating: * 1/2\r\n", 1, {"A vs. B", "Rating: * 1/2", ""}},
-      {"\r\n\r\nRating: DUD", 2, {"", "", "Rating: DUD"}},
-      {"A vs. B\r\nRating: **", 0, {}},  // not a rating line there
-      {"A vs. B\r\nRating: **", 2, {}},  // past the body
-      {"A\rB\r\nRating: **", 1, {}},     // a CR alone: not the bytes first read
+      {"\r\n\r\nRating: DUD", 0, {"", "", "Rating: DUD"}},
+      {"A vs. B\r\nRating: **", 1, {}},  // not a rating line there
+      {"A vs. B\r\nRating: **", 2, {}},  // before the body
+      {"A\rB\r\nRating: **", 0, {}},     // a CR alone: not the bytes first read
       {"Rating: **\r", 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    const EntrySpot spot{7, 0, static_cast<std::int64_t>(c.body.size()), 3, c.rating_index, 40};
+    const EntrySpot spot{7, 0, static_cast<std::int64_t>(c.body.size()), 3, c.rating_after, 40};
     std::vector<std::string_view> lines;
     const auto entry = EntryAtSpot(spot, c.body, "Title", lines);
     if (c.lines.empty()) {
@@ -83,8 +83,9 @@ TEST(EntrySpotTest, AnEntryIsMadeAgainFromItsBytes) {
     EXPECT_EQ(entry->title, "Title");
     EXPECT_EQ(entry->first_line, 3);
     EXPECT_EQ(entry->last_line, 3 + static_cast<std::int64_t>(c.lines.size()) - 1);
-    EXPECT_EQ(entry->rating_line, 3 + c.rating_index);
-    EXPECT_EQ(entry->rating, c.lines[static_cast<std::size_t>(c.rating_index)].substr(8));
+    const std::size_t rating_index = c.lines.size() - 1 - static_cast<std::size_t>(c.rating_after);
+    EXPECT_EQ(entry->rating_line, 3 + static_cast<std::int64_t>(rating_index));
+    EXPECT_EQ(entry->rating, c.lines[rating_index].substr(8));
     EXPECT_EQ(entry->stars, ParseRating(entry->rating));
   }
 }

@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SpotReader reader = ReadSpots(stream);
         const auto read = NextSpot(reader);
         if (!read || read->offset != spot->offset || read->length != spot->length ||
-            read->first_line != spot->first_line || read->rating_index != spot->rating_index ||
+            read->first_line != spot->first_line || read->rating_after != spot->rating_after ||
             read->line != 77 || read->card_number != entry->card_number) {
           Fail("a spot reads back otherwise");
         }
