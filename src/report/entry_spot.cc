@@ -72,7 +72,6 @@ bool AppendSpot(SpotStream& stream, const EntrySpot& spot) {
   }
   // A spot never runs from one piece into the next.
   if (stream.pieces.empty() || stream.used.back() + kLongestSpot > kSpotPieceSize) {
-    stream.used.reserve(stream.used.size() + 1);
     stream.pieces.push_back(std::make_unique_for_overwrite<unsigned char[]>(kSpotPieceSize));
     stream.used.push_back(0);
   }
