@@ -162,7 +162,7 @@ void ReadCollection(Checker& checker) {
   Card card;
   while (HasNextCard(database)) {
     const std::int64_t c = database.cards_read + 1;
-    const std::int64_t f = (c - 1) / kCardsPerFile + 1;
+    const std::int64_t f = FileOfCard(c);
     if (f != shaped) {
       shaped = f;
       CheckShape(checker, CardTextFileName(f));
@@ -171,7 +171,7 @@ void ReadCollection(Checker& checker) {
     const std::int64_t count_line = c > database.last_card_of_file ? 1 : database.texts.line_number;
     if (auto failure = LoadNextCard(database, card)) {
       Fail(checker, *failure);
-      const std::int64_t next_card = kCardsPerFile * f + 1;
+      const std::int64_t next_card = FirstCardOfFile(f + 1);
       if (static_cast<double>(next_card) > database.card_count) return;
       // A missing file with none after it is where the collection ends.
       if (failure->message == kFileNotFound && failure->file != "card.ovv" &&

@@ -30,7 +30,7 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
       const EntryPlace place{database.texts.folder_name, card_line + entry->rating_line};
       // A sorted listing keeps where each entry stands, to read it again.
       std::optional<EntrySpot> spot;
-      if (sink.sorted != nullptr) {
+      if (sink.sorted != nullptr && KeepsSpots(*sink.sorted)) {
         spot = SpotOf(card, database.texts.block_offset, *entry, place.line);
       }
       if (TakeEntry(sink, *entry, place, spot ? &*spot : nullptr, stream.pending)) {

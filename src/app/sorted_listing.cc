@@ -281,11 +281,10 @@ std::optional<CardFailure> MoveToFile(PassFile& pass, const CardDatabase& databa
 
 // The bytes at the spot, in `body`: from the run read last, or from a new run read from
 // the spot on, as long as a window (or the spot) and no further than the file's end.
-std::optional<CardFailure> BytesAt(PassFile& pass, const CardDatabase& database,
-                                   const EntrySpot& spot, std::string_view& body) {
+std::optional<CardFailure> BytesAt(PassFile& pass, const EntrySpot& spot, std::string_view& body) {
   if (spot.offset < pass.window_start || spot.offset + spot.length > pass.window_end) {
-    const std::int64_t file_size =
-        database.text_identities[static_cast<std::size_t>(pass.number - 1)].size;
+    // The file's size is the one it had when first read (ReopenCardTextFile).
+    const std::int64_t file_size = pass.file.identity.size;
     const std::int64_t size = std::max(spot.length, std::min(kSpotWindow, file_size - spot.offset));
     if (auto failure =
             ReadCardFileBytes(pass.file, spot.offset, static_cast<std::size_t>(size), pass.bytes)) {
@@ -337,12 +336,12 @@ std::optional<CardFailure> ReadPassBySpots(SortedListing& listing, CardDatabase&
       if (!WriteIfFull(stream)) return std::nullopt;
       if (auto failure = MoveToFile(pass, database, file_number)) return failure;
     }
-    const std::int64_t first_card = (file_number - 1) * kCardsPerFile + 1;
+    const std::int64_t first_card = FirstCardOfFile(file_number);
     if (auto failure = ReadTitlesUpTo(database, first_card, spot.card_number, titles)) {
       return failure;
     }
     std::string_view body;
-    if (auto failure = BytesAt(pass, database, spot, body)) return failure;
+    if (auto failure = BytesAt(pass, spot, body)) return failure;
     const auto entry = EntryAtSpot(
         spot, body, titles[static_cast<std::size_t>(spot.card_number - first_card)], lines);
     if (!entry) return FileChangedFailure(pass.file);

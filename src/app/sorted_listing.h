@@ -19,8 +19,8 @@
 // kSortedSpotBudget, no spot is kept: each further pass then reads the whole collection
 // again, and its scan looks for the ratings of the pass alone.
 // The generated collection at the format's limit (forty ratings, 135,000 entries, 21 MB
-// of card text) takes eleven passes. A pass by spots costs about four fifths of a search
-// that matches nothing, most of it the system's opening of the files and copying of their
+// of card text) takes ten passes. A pass by spots costs about two thirds of a search that
+// matches nothing, most of it the system's opening of the files and copying of their
 // bytes; a pass that reads the collection again costs about a whole one.
 #pragma once
 
@@ -96,6 +96,12 @@ struct SortedListing {
 };
 
 SortedListing StartSortedListing(SortOrder order, EntryPrinter print, EntrySizeBound bound);
+
+// Whether the listing keeps the spots of the entries it takes now: in its first pass,
+// while it keeps them at all.
+inline bool KeepsSpots(const SortedListing& listing) {
+  return listing.first_pass && listing.by_spots;
+}
 
 // Takes an entry of the pass under way: in the first pass counts it, keeps its spot (none
 // when its card was not plain), and holds it when its rating is held; in a later one

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <limits>
 #include <new>
-#include <tuple>
 #include <utility>
 
 #include "common/rounding.h"
@@ -124,6 +123,18 @@ std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
   return ReadTextLine(file, title);
 }
 
+// Reads card c's title, when titles are read; inline, as LoadNextCard reads one for every
+// card.
+[[gnu::always_inline]] inline std::optional<CardFailure> ReadTitleOfCard(CardDatabase& database,
+                                                                         std::int64_t c,
+                                                                         Text& title) {
+  if (!database.reads_titles) return std::nullopt;
+  if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, title); })) {
+    return Expecting(std::move(failure), "the title of " + CardPlace(c));
+  }
+  return std::nullopt;
+}
+
 // The value of a count line that ReadNumberField reads as the whole line, digits alone
 // and few enough that their value is exact in single precision (NumericValue reads them
 // to the same number): whether it is one.
@@ -189,13 +200,26 @@ bool TakePlainCard(CardDatabase& database, Card& card, CardForm form) {
   return true;
 }
 
+// Whether card-text file `file_number`, opened again, is the one first read: its identity
+// as the open found it, against the one kept then.
+std::optional<CardFailure> CheckAgainstFirstRead(const CardDatabase& database, const CardFile& file,
+                                                 std::int64_t file_number) {
+  const auto index = static_cast<std::size_t>(file_number - 1);
+  // A file never read cannot be the one read.
+  if (file_number < 1 || index >= database.text_identities.size() ||
+      file.identity != database.text_identities[index]) {
+    return FileChangedFailure(file);
+  }
+  return std::nullopt;
+}
+
 // Keeps the identity of the card-text file just opened when it is opened for the first
 // time; a file opened again must be the one read then.
 std::optional<CardFailure> CheckFirstRead(CardDatabase& database) {
   const CardFile& file = database.texts;
   const auto index = static_cast<std::size_t>(database.file_number - 1);
   if (index < database.text_identities.size()) {
-    return CheckSameFile(file, database.text_identities[index]);
+    return CheckAgainstFirstRead(database, file, database.file_number);
   }
   return Guarded(file, [&]() -> std::optional<CardFailure> {
     database.text_identities.push_back(file.identity);
@@ -320,6 +344,24 @@ void PointCopiedLines(Card& card) {
   }
 }
 
+// Opens `name` again by name in place of `file`, at `at` of the same file.
+std::optional<CardFailure> ReopenAt(const CardDatabase& database, CardFile& file,
+                                    const std::string& name, const FileSpot& at,
+                                    ReadProgress progress) {
+  file = CardFile();
+  auto opened = OpenCardFile(database.directory, name, progress);
+  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
+  file = std::move(std::get<CardFile>(opened));
+  return SeekCardFile(file, at);
+}
+
+// The reader's place between cards, as told at `spot`.
+void StandAt(CardDatabase& database, const CardDatabaseSpot& spot) {
+  database.cards_read = spot.cards_read;
+  database.file_number = spot.file_number;
+  database.last_card_of_file = spot.last_card_of_file;
+}
+
 }  // namespace
 
 std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
@@ -340,11 +382,7 @@ std::optional<CardFailure> LoadNextCard(CardDatabase& database, Card& card, Card
   if (auto failure = MoveToNextFileIfDue(database, c)) return failure;
   database.cards_read = c;
   StartCard(card, c);
-  if (database.reads_titles) {
-    if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, card.title); })) {
-      return Expecting(std::move(failure), "the title of " + CardPlace(c));
-    }
-  }
+  if (auto failure = ReadTitleOfCard(database, c, card.title)) return failure;
   CardFile& file = database.texts;
   bool taken_plain = false;
   if (auto failure = Guarded(file, [&]() -> std::optional<CardFailure> {
@@ -391,18 +429,14 @@ std::optional<CardFailure> SeekCardDatabase(CardDatabase& database, const CardDa
   const ReadProgress progress = database.texts.progress;
   Forget(database.titles_plain);
   Forget(database.texts_plain);
-  for (auto [file, name, at] :
-       {std::tuple{&database.titles, std::string("card.ovv"), &spot.titles},
-        std::tuple{&database.texts, CardTextFileName(spot.file_number), &spot.texts}}) {
-    *file = CardFile();
-    auto opened = OpenCardFile(database.directory, name, progress);
-    if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
-    *file = std::move(std::get<CardFile>(opened));
-    if (auto failure = SeekCardFile(*file, *at)) return failure;
+  if (auto failure = ReopenAt(database, database.titles, "card.ovv", spot.titles, progress)) {
+    return failure;
   }
-  database.cards_read = spot.cards_read;
-  database.file_number = spot.file_number;
-  database.last_card_of_file = spot.last_card_of_file;
+  if (auto failure = ReopenAt(database, database.texts, CardTextFileName(spot.file_number),
+                              spot.texts, progress)) {
+    return failure;
+  }
+  StandAt(database, spot);
   return std::nullopt;
 }
 
@@ -410,15 +444,11 @@ std::optional<CardFailure> SeekCardTitles(CardDatabase& database, const CardData
   const ReadProgress progress = database.titles.progress;
   Forget(database.titles_plain);
   Forget(database.texts_plain);
-  database.titles = CardFile();
   database.texts = CardFile();
-  auto opened = OpenCardFile(database.directory, "card.ovv", progress);
-  if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
-  database.titles = std::move(std::get<CardFile>(opened));
-  if (auto failure = SeekCardFile(database.titles, spot.titles)) return failure;
-  database.cards_read = spot.cards_read;
-  database.file_number = spot.file_number;
-  database.last_card_of_file = spot.last_card_of_file;
+  if (auto failure = ReopenAt(database, database.titles, "card.ovv", spot.titles, progress)) {
+    return failure;
+  }
+  StandAt(database, spot);
   return std::nullopt;
 }
 
@@ -426,24 +456,16 @@ std::optional<CardFailure> ReadNextTitle(CardDatabase& database, Text& title) {
   const std::int64_t c = database.cards_read + 1;
   database.cards_read = c;
   title.clear();
-  if (!database.reads_titles) return std::nullopt;
-  if (auto failure = Guarded(database.titles, [&] { return ReadTitle(database, title); })) {
-    return Expecting(std::move(failure), "the title of " + CardPlace(c));
-  }
-  return std::nullopt;
+  return ReadTitleOfCard(database, c, title);
 }
 
 std::variant<CardFile, CardFailure> ReopenCardTextFile(const CardDatabase& database,
                                                        std::int64_t file_number) {
   auto opened = OpenCardFile(database.directory, CardTextFileName(file_number));
   if (auto* failure = std::get_if<CardFailure>(&opened)) return std::move(*failure);
-  CardFile& file = std::get<CardFile>(opened);
-  const auto index = static_cast<std::size_t>(file_number - 1);
-  if (file_number < 1 || index >= database.text_identities.size()) {
-    return FileChangedFailure(file);  // not read before: it cannot be the one read
+  if (auto failure = CheckAgainstFirstRead(database, std::get<CardFile>(opened), file_number)) {
+    return std::move(*failure);
   }
-  // The identity is the one the open found.
-  if (file.identity != database.text_identities[index]) return FileChangedFailure(file);
   return opened;
 }
 
@@ -462,19 +484,16 @@ std::variant<CardDatabase, CardFailure> OpenCardCount(std::string directory, boo
 }
 
 std::optional<CardFailure> SkipToCardTextFile(CardDatabase& database, std::int64_t file_number) {
-  const std::int64_t first_card = kCardsPerFile * (file_number - 1) + 1;
+  const std::int64_t first_card = FirstCardOfFile(file_number);
   Forget(database.texts_plain);
   database.texts = CardFile();
   // Files passed over keep no identity: no reader that goes on comes back to them.
   const auto passed = static_cast<std::size_t>(std::max<std::int64_t>(0, file_number - 1));
   if (database.text_identities.size() < passed) database.text_identities.resize(passed);
   if (database.reads_titles) {
-    CardFile& file = database.titles;
     Text title;
     for (std::int64_t c = database.cards_read + 1; c < first_card; ++c) {
-      if (auto failure = Guarded(file, [&] { return ReadTitle(database, title); })) {
-        return Expecting(std::move(failure), "the title of " + CardPlace(c));
-      }
+      if (auto failure = ReadTitleOfCard(database, c, title)) return failure;
       database.cards_read = c;
     }
   }

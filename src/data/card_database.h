@@ -16,6 +16,16 @@
 
 constexpr int kCardsPerFile = 30;
 
+// The number (from 1) of the card-text file that holds card `c`, and the first card of
+// card-text file `f`.
+constexpr std::int64_t FileOfCard(std::int64_t c) {
+  return (c - 1) / kCardsPerFile + 1;
+}
+
+constexpr std::int64_t FirstCardOfFile(std::int64_t f) {
+  return kCardsPerFile * (f - 1) + 1;
+}
+
 // The reader of one collection: the card count, the title file and the card-text file
 // open at the next card. Owned by whoever reads the cards, and read strictly in order.
 struct CardDatabase {

@@ -34,10 +34,6 @@ std::int64_t ReadNumber(const unsigned char*& at) {
 
 }  // namespace
 
-std::int64_t FileOfCard(std::int64_t card_number) {
-  return (card_number - 1) / kCardsPerFile + 1;
-}
-
 std::optional<EntrySpot> SpotOf(const Card& card, std::int64_t block_offset,
                                 const MatchEntry& entry, std::int64_t line) {
   const RawCardLines& raw = card.raw;

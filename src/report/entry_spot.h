@@ -32,9 +32,6 @@ struct EntrySpot {
 std::optional<EntrySpot> SpotOf(const Card& card, std::int64_t block_offset,
                                 const MatchEntry& entry, std::int64_t line);
 
-// The file number (from 1) of the card-text file that holds the card.
-std::int64_t FileOfCard(std::int64_t card_number);
-
 // Spots one after another in the order of their cards, each written in a few bytes as
 // its steps from the one before it (the first from EntrySpot{}), in pieces of a fixed
 // size allocated as they are needed.

@@ -7,12 +7,18 @@
 #include "rating/star_rating.h"
 #include "rating/written_rating.h"
 
+namespace {
+
+// The last line a walk over a card in the raw form looks at: n as read, within the lines
+// held, as StartBlockWalk takes it.
+std::int64_t RawLastLine(const Card& card) {
+  return std::min(WholeCountUpTo(card.line_count), static_cast<std::int64_t>(card.raw.count));
+}
+
+}  // namespace
+
 MatchScan StartMatchScan(const Card& card) {
-  if (card.raw.held) {
-    const auto held = static_cast<std::int64_t>(card.raw.count);
-    return MatchScan{
-        BlockWalk{std::min(WholeCountUpTo(card.line_count), held), 1, 0, 0}, 1, 0, 1, false, 0};
-  }
+  if (card.raw.held) return MatchScan{BlockWalk{RawLastLine(card), 1, 0, 0}, 1, 0, 1, false, 0};
   return MatchScan{StartBlockWalk(card.lines, card.line_count), 1, 0, 1, false, 0};
 }
 
@@ -49,14 +55,6 @@ inline StarRating RawRatingValue(const unsigned char* at, std::size_t length) {
   return ParseRating(std::string_view(reinterpret_cast<const char*>(at), length));
 }
 
-// kRatingPrefix as FirstEight reads it.
-inline std::uint64_t RatingPrefixBytes() {
-  static_assert(kRatingPrefix.size() == sizeof(std::uint64_t));
-  std::uint64_t bytes;
-  std::memcpy(&bytes, kRatingPrefix.data(), sizeof bytes);
-  return bytes;
-}
-
 // Whether the line that begins at `start` begins with the rating prefix.
 inline bool IsRawRatingLine(const unsigned char* bytes, std::size_t start) {
   // A line shorter than the prefix has its CR among the eight bytes compared.
@@ -87,7 +85,6 @@ bool AnyRatingMeets(const RawCardLines& raw, const SearchCriteria& criteria, Sta
   constexpr std::size_t kColon = 6;
   static_assert(kRatingPrefix[kColon] == ':');
   const unsigned char* const bytes = raw.origin;
-  const std::uint64_t prefix = RatingPrefixBytes();
   const unsigned char* const end = bytes + raw.end;
   for (const unsigned char* from = bytes + raw.first + kColon; from < end;) {
     const auto* const colon = static_cast<const unsigned char*>(
@@ -97,7 +94,7 @@ bool AnyRatingMeets(const RawCardLines& raw, const SearchCriteria& criteria, Sta
     // A line begins two bytes after the CR before it (the count line's, for line 1).
     const auto start = static_cast<std::size_t>(colon - kColon - bytes);
     if (((raw.line_ends[(start - 2) / 64] >> ((start - 2) % 64)) & 1) == 0 ||
-        FirstEight(bytes + start) != prefix) {
+        !IsRawRatingLine(bytes, start)) {
       continue;
     }
     const std::size_t rating = start + kRatingPrefix.size();
@@ -336,8 +333,7 @@ void MeasureRawMatches(const Card& card, const SearchCriteria& criteria,
       ++matches;
     }
   };
-  RawBlockWalk walk = StartRawBlockWalk(
-      raw, std::min(WholeCountUpTo(card.line_count), static_cast<std::int64_t>(raw.count)));
+  RawBlockWalk walk = StartRawBlockWalk(raw, RawLastLine(card));
   WalkRawBlocks(
       walk, bytes, [](std::size_t, std::int64_t) {}, body_line,
       [&](const RawBlock&) {
