@@ -770,29 +770,32 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
 namespace {
 
 // The bits of the 64 bytes at `at` that FindPlainLines looks at: the bytes below 27
-// (returned), the CRs and the LFs.
+// (returned), the CRs, the LFs and the colons.
 struct NarrowChunk {
-  std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr, std::uint64_t& lf) const {
+  std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr, std::uint64_t& lf,
+                           std::uint64_t& colon) const {
 #if defined(__SSE2__)
     const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
     std::uint64_t low = 0;
-    cr = lf = 0;
+    cr = lf = colon = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
       const __m128i is_low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
       low |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_low))} << (16 * k);
       cr |= EqualBits(bytes, kCr, k);
       lf |= EqualBits(bytes, kLf, k);
+      colon |= EqualBits(bytes, ':', k);
     }
     return low;
 #else
     std::uint64_t low = 0;
-    cr = lf = 0;
+    cr = lf = colon = 0;
     for (int i = 0; i < 64; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (at[i] <= kCtrlZ) low |= bit;
       if (at[i] == kCr) cr |= bit;
       if (at[i] == kLf) lf |= bit;
+      if (at[i] == ':') colon |= bit;
     }
     return low;
 #endif
@@ -809,7 +812,7 @@ struct NarrowChunk {
 // NarrowChunk thirty-two bytes at a time, on processors that have AVX2.
 struct WideChunk {
   [[gnu::target("avx2")]] std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr,
-                                                   std::uint64_t& lf) const {
+                                                   std::uint64_t& lf, std::uint64_t& colon) const {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     const __m256i highest_special = _mm256_set1_epi8(kCtrlZ);
@@ -818,6 +821,8 @@ struct WideChunk {
     cr = WideBits(_mm256_cmpeq_epi8(first, carriage_return),
                   _mm256_cmpeq_epi8(second, carriage_return));
     lf = WideBits(_mm256_cmpeq_epi8(first, line_feed), _mm256_cmpeq_epi8(second, line_feed));
+    const __m256i colons = _mm256_set1_epi8(':');
+    colon = WideBits(_mm256_cmpeq_epi8(first, colons), _mm256_cmpeq_epi8(second, colons));
     // A byte is below 27 when the lesser of it and 26 is itself.
     return WideBits(_mm256_cmpeq_epi8(_mm256_min_epu8(first, highest_special), first),
                     _mm256_cmpeq_epi8(_mm256_min_epu8(second, highest_special), second));
@@ -827,10 +832,12 @@ struct WideChunk {
 // NarrowChunk in one step, on processors that have AVX-512 for bytes.
 struct WidestChunk {
   [[gnu::target("avx512bw")]] std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr,
-                                                       std::uint64_t& lf) const {
+                                                       std::uint64_t& lf,
+                                                       std::uint64_t& colon) const {
     const __m512i bytes = _mm512_loadu_si512(at);
     cr = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kCr));
     lf = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kLf));
+    colon = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(':'));
     return _mm512_cmple_epu8_mask(bytes, _mm512_set1_epi8(kCtrlZ));
   }
 };
@@ -912,14 +919,16 @@ struct MarkState {
 }
 
 // The plain lines from the line start `start` of the block's `length` bytes on, as
-// ScanPlainLines finds them, with the CR of each marked in `words`; returns where the
-// line after the last of them begins. The bytes are looked at 64 at a time from the
-// 64-byte boundary at or before `start` (the block is followed by zeros, so the last 64
-// can be too), and nearly always their only bytes below 27 are CR LF pairs.
+// ScanPlainLines finds them, with the CR of each marked in `words` and every colon of the
+// chunks looked at in `colons`; returns where the line after the last of them begins.
+// The bytes are looked at 64 at a time from the 64-byte boundary at or before `start`
+// (the block is followed by zeros, so the last 64 can be too), and nearly always their
+// only bytes below 27 are CR LF pairs.
 template <typename Chunk>
 [[gnu::always_inline]] inline std::size_t MarkPlainLines(const unsigned char* buffer,
                                                          std::size_t start, std::size_t length,
-                                                         std::uint64_t* words, Chunk chunk) {
+                                                         std::uint64_t* words,
+                                                         std::uint64_t* colons, Chunk chunk) {
   // MarkState's, in locals that stay in registers.
   std::size_t line_start = start;
   std::uint64_t carry = 0;
@@ -927,7 +936,9 @@ template <typename Chunk>
   for (std::size_t base = start / 64 * 64; base < length; base += 64) {
     std::uint64_t cr;
     std::uint64_t lf;
-    std::uint64_t low = chunk(buffer + base, cr, lf);
+    std::uint64_t colon;
+    std::uint64_t low = chunk(buffer + base, cr, lf, colon);
+    colons[base / 64] = colon;
     if (base < start || length - base < 64) [[unlikely]] {
       // Only the bytes from `start` to the end of the block.
       std::uint64_t here = ~std::uint64_t{0};
@@ -972,21 +983,24 @@ template <typename Chunk>
 }
 
 [[gnu::noinline]] std::size_t MarkPlainLinesNarrow(const unsigned char* buffer, std::size_t start,
-                                                   std::size_t length, std::uint64_t* words) {
-  return MarkPlainLines(buffer, start, length, words, NarrowChunk{});
+                                                   std::size_t length, std::uint64_t* words,
+                                                   std::uint64_t* colons) {
+  return MarkPlainLines(buffer, start, length, words, colons, NarrowChunk{});
 }
 
 #if defined(STARSIFT_WIDE_CHUNKS)
 [[gnu::target("avx2"), gnu::noinline]] std::size_t MarkPlainLinesWide(const unsigned char* buffer,
                                                                       std::size_t start,
                                                                       std::size_t length,
-                                                                      std::uint64_t* words) {
-  return MarkPlainLines(buffer, start, length, words, WideChunk{});
+                                                                      std::uint64_t* words,
+                                                                      std::uint64_t* colons) {
+  return MarkPlainLines(buffer, start, length, words, colons, WideChunk{});
 }
 
 [[gnu::target("avx512bw"), gnu::noinline]] std::size_t MarkPlainLinesWidest(
-    const unsigned char* buffer, std::size_t start, std::size_t length, std::uint64_t* words) {
-  return MarkPlainLines(buffer, start, length, words, WidestChunk{});
+    const unsigned char* buffer, std::size_t start, std::size_t length, std::uint64_t* words,
+    std::uint64_t* colons) {
+  return MarkPlainLines(buffer, start, length, words, colons, WidestChunk{});
 }
 #endif
 
@@ -1069,24 +1083,26 @@ bool FindPlainLines(CardFile& file, PlainLines& plain) {
   // A word for each 64 bytes of the largest block, and one for the chunk it ends in.
   constexpr std::size_t kWords = kCardFileBlockSize / 64 + 2;
   if (plain.line_ends.size() < kWords) plain.line_ends.resize(kWords);
+  if (plain.colons.size() < kWords) plain.colons.resize(kWords);
   if (file.position == file.length && !Refill(file)) return false;
   const unsigned char* const buffer = file.buffer.get();
   const std::size_t start = file.position;
   const std::size_t length = file.length;
   std::uint64_t* const words = plain.line_ends.data();
+  std::uint64_t* const colons = plain.colons.data();
 #if defined(STARSIFT_WIDE_CHUNKS)
   switch (ChunkWidth()) {
     case 2:
-      plain.end = MarkPlainLinesWidest(buffer, start, length, words);
+      plain.end = MarkPlainLinesWidest(buffer, start, length, words, colons);
       break;
     case 1:
-      plain.end = MarkPlainLinesWide(buffer, start, length, words);
+      plain.end = MarkPlainLinesWide(buffer, start, length, words, colons);
       break;
     default:
-      plain.end = MarkPlainLinesNarrow(buffer, start, length, words);
+      plain.end = MarkPlainLinesNarrow(buffer, start, length, words, colons);
   }
 #else
-  plain.end = MarkPlainLinesNarrow(buffer, start, length, words);
+  plain.end = MarkPlainLinesNarrow(buffer, start, length, words, colons);
 #endif
   plain.block_offset = file.block_offset;
   plain.start = start;

@@ -132,6 +132,8 @@ struct PlainLines {
   // Bit b of word w is set when the block's byte 64 * w + b is the CR that ends one of
   // them; the words from start / 64 to (end - 1) / 64 hold no other bit.
   std::vector<std::uint64_t> line_ends;
+  // Bit b of word w is set when byte 64 * w + b is a colon, for the bytes of those lines.
+  std::vector<std::uint64_t> colons;
 };
 
 // Finds the plain lines from the read position on, first reading the next block when the

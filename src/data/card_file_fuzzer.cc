@@ -149,6 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string_view found(reinterpret_cast<const char*>(file.buffer.get()) + at,
                                          end - at);
             if (found != next) Fail("a plain line found differs from the model", reads);
+            // Every byte of the line is marked as a colon exactly when it is one.
+            for (std::size_t b = at; b < end; ++b) {
+              const bool marked = ((plain.colons[b / 64] >> (b % 64)) & 1) != 0;
+              if (marked != (file.buffer[b] == ':')) Fail("a colon is marked wrong", reads);
+            }
             at = end + 2;
           }
         }

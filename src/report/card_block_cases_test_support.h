@@ -27,12 +27,13 @@ inline Card CardOfLines(const std::vector<std::string>& lines, float count, std:
 }
 
 // A card in the raw form, as the reader hands out one whose lines stand plain in the
-// block read: a count line, then the lines, each ended by CR LF, their CRs marked, and
-// zeros after them. The lines must hold no NUL, LF, CR or Ctrl-Z (IsPlainLine). Moves
-// keep the card's bytes where they are.
+// block read: a count line, then the lines, each ended by CR LF, their CRs and colons
+// marked, and zeros after them. The lines must hold no NUL, LF, CR or Ctrl-Z
+// (IsPlainLine). Moves keep the card's bytes where they are.
 struct RawCardOfLines {
   std::vector<unsigned char> bytes;
   std::vector<std::uint64_t> line_ends;
+  std::vector<std::uint64_t> colons;
   Card card;
 };
 
@@ -52,11 +53,20 @@ inline RawCardOfLines MakeRawCard(const std::vector<std::string>& lines, float c
   raw.bytes.resize(end + 128, 0);
   raw.line_ends.assign(raw.bytes.size() / 64 + 2, 0);
   for (const std::size_t at : ends) raw.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
+  raw.colons.assign(raw.line_ends.size(), 0);
+  for (std::size_t at = 0; at < end; ++at) {
+    if (raw.bytes[at] == ':') raw.colons[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
   raw.card.number = number;
   raw.card.title = title;
   raw.card.line_count = count;
-  raw.card.raw = RawCardLines{
-      true, lines.size(), raw.bytes.data(), raw.line_ends.data(), count_line.size(), end};
+  raw.card.raw = RawCardLines{true,
+                              lines.size(),
+                              raw.bytes.data(),
+                              raw.line_ends.data(),
+                              raw.colons.data(),
+                              count_line.size(),
+                              end};
   return raw;
 }
 

@@ -80,31 +80,39 @@ inline bool RawRatingReadsAsWritten(const unsigned char* at, std::size_t length)
 // Whether any of the lines of a card in the raw form is a rating line that meets the
 // criteria, inside a block or not: a card without one has no match, whatever its blocks.
 // Only lines whose seventh byte is the colon of the prefix can be rating lines, and the
-// colons are found by memchr, many bytes at a time, so the other lines are not looked at.
+// colons are marked among the card's bits (RawCardLines::colons), so the other lines are
+// not looked at.
 bool AnyRatingMeets(const RawCardLines& raw, const SearchCriteria& criteria, StarRating least) {
   constexpr std::size_t kColon = 6;
   static_assert(kRatingPrefix[kColon] == ':');
   const unsigned char* const bytes = raw.origin;
-  const unsigned char* const end = bytes + raw.end;
-  for (const unsigned char* from = bytes + raw.first + kColon; from < end;) {
-    const auto* const colon = static_cast<const unsigned char*>(
-        std::memchr(from, ':', static_cast<std::size_t>(end - from)));
-    if (colon == nullptr) return false;
-    from = colon + 1;
-    // A line begins two bytes after the CR before it (the count line's, for line 1).
-    const auto start = static_cast<std::size_t>(colon - kColon - bytes);
-    if (((raw.line_ends[(start - 2) / 64] >> ((start - 2) % 64)) & 1) == 0 ||
-        !IsRawRatingLine(bytes, start)) {
-      continue;
+  const std::size_t from = raw.first + kColon;
+  if (from >= raw.end) return false;
+  std::size_t word = from / 64;
+  const std::size_t last_word = (raw.end - 1) / 64;
+  std::uint64_t colons = raw.colons[word] & (~std::uint64_t{0} << (from % 64));
+  for (;;) {
+    // Colons at the card's end or past it stand in the lines after it.
+    if (word == last_word) colons &= ~std::uint64_t{0} >> (63 - (raw.end - 1) % 64);
+    while (colons != 0) {
+      const std::size_t colon = word * 64 + static_cast<std::size_t>(std::countr_zero(colons));
+      colons &= colons - 1;
+      // A line begins two bytes after the CR before it (the count line's, for line 1).
+      const std::size_t start = colon - kColon;
+      if (((raw.line_ends[(start - 2) / 64] >> ((start - 2) % 64)) & 1) == 0 ||
+          !IsRawRatingLine(bytes, start)) {
+        continue;
+      }
+      const std::size_t rating = start + kRatingPrefix.size();
+      StarRating stars = 0;
+      if (RawRatingMeets(bytes + rating, PlainLineEnd(raw.line_ends, start) - rating, criteria,
+                         least, stars)) {
+        return true;
+      }
     }
-    const std::size_t rating = start + kRatingPrefix.size();
-    StarRating stars = 0;
-    if (RawRatingMeets(bytes + rating, PlainLineEnd(raw.line_ends, start) - rating, criteria, least,
-                       stars)) {
-      return true;
-    }
+    if (++word > last_word) return false;
+    colons = raw.colons[word];
   }
-  return false;
 }
 
 // The length of the body of the block that the line from `start` to its CR at `end`
