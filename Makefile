@@ -21,7 +21,6 @@
 # run, test, bench, fuzz and deb first install the Debian packages they need when run as
 # root (scripts/install-deps.sh); otherwise they print the command to install them. make
 # and make install only say what is missing: they never install anything.
-# STATIC_RUNTIME=ON links the C++ runtime into the program (a faster start).
 
 BUILD ?= build
 GCC_BUILD ?= build-gcc
@@ -35,7 +34,6 @@ FUZZ_SECONDS ?= 60
 DEB_BUILD ?= build-deb
 PREFIX ?= /usr/local
 DESTDIR ?=
-STATIC_RUNTIME ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Make's own "Entering directory" lines, here and in the builds CMake runs, say nothing.
@@ -52,8 +50,7 @@ INSTALLED_FILES = $(DESTDIR)$(PREFIX)/bin/starsift \
 
 # Configures and builds the program in $(BUILD).
 define build-program
-	@cmake -S . -B $(BUILD) -DSTARSIFT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  -DSTARSIFT_STATIC_RUNTIME=$(STATIC_RUNTIME) >/dev/null
+	@cmake -S . -B $(BUILD) -DSTARSIFT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 endef
 
