@@ -70,6 +70,14 @@ inline bool RawRatingMeets(const unsigned char* at, std::size_t length,
   return RatingMeets(criteria, stars);
 }
 
+// RawRatingMeets of the rating line from `start` to its CR at `end`.
+inline bool RawRatingLineMeets(const unsigned char* bytes, std::size_t start, std::size_t end,
+                               const SearchCriteria& criteria, StarRating least,
+                               StarRating& stars) {
+  const std::size_t rating = start + kRatingPrefix.size();
+  return RawRatingMeets(bytes + rating, end - rating, criteria, least, stars);
+}
+
 // ReadsAsWritten of the rating text of `length` bytes at `at`, from which eight bytes may
 // be read.
 inline bool RawRatingReadsAsWritten(const unsigned char* at, std::size_t length) {
@@ -103,10 +111,9 @@ bool AnyRatingMeets(const RawCardLines& raw, const SearchCriteria& criteria, Sta
           !IsRawRatingLine(bytes, start)) {
         continue;
       }
-      const std::size_t rating = start + kRatingPrefix.size();
       StarRating stars = 0;
-      if (RawRatingMeets(bytes + rating, PlainLineEnd(raw.line_ends, start) - rating, criteria,
-                         least, stars)) {
+      if (RawRatingLineMeets(bytes, start, PlainLineEnd(raw.line_ends, start), criteria, least,
+                             stars)) {
         return true;
       }
     }
@@ -336,8 +343,7 @@ void MeasureRawMatches(const Card& card, const SearchCriteria& criteria,
     size.longest = std::max(size.longest, length);
     StarRating stars = 0;
     if (IsRawRatingLine(bytes, start) &&
-        RawRatingMeets(bytes + start + kRatingPrefix.size(), length - kRatingPrefix.size(),
-                       criteria, least, stars)) {
+        RawRatingLineMeets(bytes, start, end, criteria, least, stars)) {
       ++matches;
     }
   };
