@@ -7,12 +7,29 @@
 
 namespace {
 
+// Passes over the cards ahead that stand plain in the block read, up to the first with
+// an entry or anything to note, without loading them; false when it passes none.
+bool PassQuietCards(CardDatabase& database, const SearchCriteria& criteria,
+                    const ListingSink& sink) {
+  if (sink.warnings != nullptr && ReaderNotesPending(*sink.warnings, database)) return false;
+  const PlainCardRun run = PlainCardsAhead(database);
+  if (run.most == 0) return false;
+  // As ReadMatches notes them: a file warned of already gets no other warning.
+  const bool note = sink.warnings != nullptr && sink.warnings->texts_warned != database.texts.name;
+  const QuietCards quiet = CountQuietCards(run, criteria, note);
+  if (quiet.cards == 0) return false;
+  PassPlainCards(database, quiet.cards, quiet.end, quiet.lines);
+  return true;
+}
+
 // The reading of PrintMatches over an open collection, from its next card to its last.
 PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria, ListingSink& sink,
                          OutputStream& stream) {
   PrintOutcome outcome;
   Card card;
   while (HasNextCard(database)) {
+    // Most cards of most collections: no entry, nothing to note.
+    if (PassQuietCards(database, criteria, sink)) continue;
     const std::int64_t card_line = NextCardLine(database);
     if (auto failure = LoadNextCard(database, card, CardForm::kRaw)) {
       if (sink.warnings != nullptr) NoteReadFailure(*sink.warnings, database, *failure);

@@ -135,21 +135,6 @@ std::optional<CardFailure> ReadTitle(CardDatabase& database, Text& title) {
   return std::nullopt;
 }
 
-// The value of a count line that ReadNumberField reads as the whole line, digits alone
-// and few enough that their value is exact in single precision (NumericValue reads them
-// to the same number): whether it is one.
-bool ReadPlainCount(std::string_view line, std::size_t& value) {
-  constexpr std::size_t kMostDigits = 6;
-  if (line.empty() || line.size() > kMostDigits) return false;
-  value = 0;
-  for (const char c : line) {
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (digit > 9) return false;
-    value = value * 10 + digit;
-  }
-  return true;
-}
-
 // Views of the `count` plain lines from the line start `at` on, their line ends marked in
 // `line_ends`, over the first elements of `lines`, which holds exactly those afterwards.
 void ViewPlainLines(const unsigned char* origin, const std::uint64_t* line_ends, std::size_t at,
@@ -192,7 +177,8 @@ bool TakePlainCard(CardDatabase& database, Card& card, CardForm form) {
   }
   card.line_count = static_cast<float>(wanted);
   if (form == CardForm::kRaw) {
-    card.raw = RawCardLines{true, wanted, buffer, line_ends, plain.colons.data(), first, end};
+    card.raw = RawCardLines{
+        true, wanted, buffer, line_ends, plain.colons.data(), plain.up_to_nine.data(), first, end};
   } else {
     ViewPlainLines(buffer, line_ends, first, wanted, card.lines);
   }
@@ -364,6 +350,18 @@ void StandAt(CardDatabase& database, const CardDatabaseSpot& spot) {
 
 }  // namespace
 
+bool ReadPlainCount(std::string_view line, std::size_t& value) {
+  constexpr std::size_t kMostDigits = 6;
+  if (line.empty() || line.size() > kMostDigits) return false;
+  value = 0;
+  for (const char c : line) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
 std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
                                                          ReadProgress progress) {
   CardDatabase database;
@@ -416,6 +414,43 @@ const std::vector<std::string_view>& CardLineViews(const Card& card) {
 
 bool HasNextCard(const CardDatabase& database) {
   return static_cast<double>(database.cards_read + 1) <= database.card_count;
+}
+
+PlainCardRun PlainCardsAhead(const CardDatabase& database) {
+  const CardFile& file = database.texts;
+  const PlainLines& plain = database.texts_plain;
+  if (!AtPlainLine(file, plain)) return {};
+  // None at the first card of a file, which LoadNextCard reads as it opens the file.
+  const std::int64_t last_card =
+      std::min(database.last_card_of_file, FloorToWhole(static_cast<double>(database.card_count)));
+  std::int64_t most = last_card - database.cards_read;
+  if (most <= 0) return {};
+  if (database.reads_titles) {
+    if (!AtPlainLine(database.titles, database.titles_plain)) return {};
+    std::size_t after = 0;
+    most = static_cast<std::int64_t>(CountPlainLines(
+        database.titles_plain, database.titles.position, static_cast<std::size_t>(most), after));
+  }
+  return PlainCardRun{file.buffer.get(),
+                      plain.line_ends.data(),
+                      plain.colons.data(),
+                      plain.up_to_nine.data(),
+                      file.position,
+                      plain.end,
+                      most};
+}
+
+void PassPlainCards(CardDatabase& database, std::int64_t cards, std::size_t end,
+                    std::int64_t lines) {
+  if (cards <= 0) return;
+  if (database.reads_titles) {
+    std::size_t after = 0;
+    const std::size_t titles = CountPlainLines(database.titles_plain, database.titles.position,
+                                               static_cast<std::size_t>(cards), after);
+    PassPlainLines(database.titles, after, titles);
+  }
+  PassPlainLines(database.texts, end, static_cast<std::size_t>(lines));
+  database.cards_read += cards;
 }
 
 CardDatabaseSpot TellCardDatabase(const CardDatabase& database) {

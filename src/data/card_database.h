@@ -50,14 +50,15 @@ struct CardDatabase {
 // `count` lines from byte `first` to byte `end` counted from `origin`, each followed by
 // CR LF and holding no NUL, LF, CR or Ctrl-Z; bit b of word w of `line_ends` is set when
 // byte 64 * w + b from `origin` is the CR of one of them (PlainLines::line_ends), and
-// that of `colons` when it is a colon (PlainLines::colons). Valid as long as views into
-// the block are.
+// that of `colons` when it is a colon (PlainLines::colons), that of `up_to_nine` when it
+// is at or below '9' (PlainLines::up_to_nine). Valid as long as views into the block are.
 struct RawCardLines {
   bool held = false;  // whether the card is in this form
   std::size_t count = 0;
   const unsigned char* origin = nullptr;
   const std::uint64_t* line_ends = nullptr;
   const std::uint64_t* colons = nullptr;
+  const std::uint64_t* up_to_nine = nullptr;
   std::size_t first = 0;
   std::size_t end = 0;
 };
@@ -126,6 +127,39 @@ const std::vector<std::string_view>& CardLineViews(const Card& card);
 
 // Whether the collection has a card after those read.
 bool HasNextCard(const CardDatabase& database);
+
+// --- For a reader that passes over many cards at once (the listing forms) ---
+
+// The value of a count line that ReadNumberField reads as the whole line, digits alone
+// and few enough that their value is exact in single precision (NumericValue reads them
+// to the same number): whether it is one. A card whose count line is one, and whose
+// lines stand plain in the block, is taken from the block as it stands.
+bool ReadPlainCount(std::string_view line, std::size_t& value);
+
+// The cards that stand plain in the block of the card-text file read last, from the next
+// card on: the bytes from `start`, where the next card's count line begins, to `end`,
+// where the plain lines end, marked as those of RawCardLines are; at most `most` cards
+// may be taken from them, those left in the file and in the collection whose titles
+// stand plain in the block of "card.ovv" read last. Valid until the reader moves.
+struct PlainCardRun {
+  const unsigned char* origin = nullptr;
+  const std::uint64_t* line_ends = nullptr;
+  const std::uint64_t* colons = nullptr;
+  const std::uint64_t* up_to_nine = nullptr;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::int64_t most = 0;  // 0 when none may be taken so
+};
+
+// The plain cards ahead of the reader, found without reading: none when the next card is
+// the first of its file, or does not begin a plain line of the block read last.
+PlainCardRun PlainCardsAhead(const CardDatabase& database);
+
+// Passes over `cards` cards of the run (no more than run.most) with their titles, as
+// LoadNextCard would have read them: the next card's count line begins at byte `end`,
+// and the cards passed hold `lines` lines, their count lines included.
+void PassPlainCards(CardDatabase& database, std::int64_t cards, std::size_t end,
+                    std::int64_t lines);
 
 // The reader's position, to come back to with SeekCardDatabase.
 CardDatabaseSpot TellCardDatabase(const CardDatabase& database);

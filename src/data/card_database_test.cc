@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/card_test_support.h"
+#include "data/next_card_line.h"
 #include "data/scripted_system_calls.h"
 
 namespace {
@@ -138,6 +139,74 @@ TEST_F(CardDatabaseTest, ThirtyCardsAFile) {
     }
     EXPECT_EQ(titles.back(), "Title " + std::to_string(c.count));
     std::filesystem::remove_all(Path(CardTextFileName(c.files + 1)));
+  }
+}
+
+// Where the `cards` plain cards from byte `at` of a run end, and how many lines they hold:
+// each a count line of its number of lines, then those lines.
+std::pair<std::size_t, std::int64_t> PlainCardsEnd(const PlainCardRun& run, std::size_t at,
+                                                   std::int64_t cards) {
+  std::int64_t lines = 0;
+  const auto line_at = [&](std::size_t start) {
+    const char* const text = reinterpret_cast<const char*>(run.origin) + start;
+    return std::string_view(
+        text, static_cast<std::size_t>(std::find(text, text + (run.end - start), '\r') - text));
+  };
+  for (std::int64_t c = 0; c < cards; ++c) {
+    const std::int64_t count = std::stoll(std::string(line_at(at)));
+    for (std::int64_t k = 0; k <= count; ++k) at += line_at(at).size() + 2;
+    lines += count + 1;
+  }
+  return {at, lines};
+}
+
+// Plain cards passed over in runs leave the reader where loading them would have: the
+// cards after them have their own numbers, titles, lines and line numbers. No run begins
+// at a file's first card or takes more than the file, the collection or the plain titles
+// hold.
+TEST_F(CardDatabaseTest, PlainCardsPassedOverLeaveTheReaderInStep) {
+  WriteFile("card.inf", "65\r\n");
+  // Title 50 needs the careful rules, which drop its NUL.
+  std::string titles_text = Titles(65);
+  titles_text.insert(titles_text.find("Title 50") + 2, 1, '\0');
+  WriteFile("card.ovv", titles_text);
+  // Lines after a file's thirty cards are no card's.
+  WriteFile("cardra.001", CardText(1, 30) + "1\r\nnot card 31\r\n");
+  WriteFile("cardra.002", CardText(31, 45) + "2\r\nlong\r\ncard 46\r\n" + CardText(47, 60));
+  WriteFile("cardra.003", CardText(61, 70));
+  for (const std::int64_t taken : {1, 2, 7, 100}) {
+    SCOPED_TRACE(taken);
+    auto opened = OpenCardDatabase(Directory());
+    ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
+    CardDatabase& database = std::get<CardDatabase>(opened);
+    Card card;
+    std::vector<std::int64_t> passed;
+    while (HasNextCard(database)) {
+      const PlainCardRun run = PlainCardsAhead(database);
+      const std::int64_t next = database.cards_read + 1;
+      if (run.most > 0) {
+        EXPECT_NE(next % kCardsPerFile, 1) << "a run at the first card of a file";
+        EXPECT_LE(next - 1 + run.most, std::min<std::int64_t>(65, database.last_card_of_file));
+        const std::int64_t cards = std::min(taken, run.most);
+        const auto [end, lines] = PlainCardsEnd(run, run.start, cards);
+        PassPlainCards(database, cards, end, lines);
+        for (std::int64_t c = next; c < next + cards; ++c) passed.push_back(c);
+        continue;
+      }
+      const std::int64_t line = NextCardLine(database);
+      ASSERT_FALSE(LoadNextCard(database, card, CardForm::kRaw));
+      EXPECT_EQ(card.number, next);
+      EXPECT_EQ(std::string(card.title), "Title " + std::to_string(next));
+      EXPECT_EQ(database.titles.line_number, next + 1);  // the next title's line
+      EXPECT_EQ(Joined(CardLineViews(card)),
+                next == 46 ? "long|card 46" : "card " + std::to_string(next));
+      // Each card is two lines long but card 46, three.
+      const std::int64_t in_file = (next - 1) % kCardsPerFile;
+      EXPECT_EQ(line, 1 + 2 * in_file + (next > 46 && next <= 60 ? 1 : 0)) << "card " << next;
+    }
+    EXPECT_EQ(database.cards_read, 65);
+    EXPECT_GT(passed.size(), 50u);
+    EXPECT_EQ(std::count(passed.begin(), passed.end(), 50), 0) << "a title that is not plain";
   }
 }
 

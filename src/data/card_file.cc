@@ -769,33 +769,51 @@ std::size_t TakeBlockLines(CardFile& file, std::size_t wanted,
 
 namespace {
 
+// The bits of a chunk of 64 bytes that FindPlainLines keeps for the scan.
+struct ChunkMarks {
+  std::uint64_t colon = 0;
+  std::uint64_t up_to_nine = 0;
+};
+
+// Where FindPlainLines keeps them, a word for each chunk (PlainLines::colons and
+// PlainLines::up_to_nine).
+struct ByteMarks {
+  std::uint64_t* colons;
+  std::uint64_t* up_to_nine;
+};
+
 // The bits of the 64 bytes at `at` that FindPlainLines looks at: the bytes below 27
-// (returned), the CRs, the LFs and the colons.
+// (returned), the CRs, the LFs, the colons and the bytes up to '9'.
 struct NarrowChunk {
   std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr, std::uint64_t& lf,
-                           std::uint64_t& colon) const {
+                           ChunkMarks& marks) const {
 #if defined(__SSE2__)
     const __m128i highest_special = _mm_set1_epi8(kCtrlZ);
+    const __m128i nine = _mm_set1_epi8('9');
     std::uint64_t low = 0;
-    cr = lf = colon = 0;
+    cr = lf = marks.colon = marks.up_to_nine = 0;
     for (int k = 0; k < 4; ++k) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
       const __m128i is_low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_special), bytes);
       low |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_low))} << (16 * k);
+      const __m128i is_up_to_nine = _mm_cmpeq_epi8(_mm_min_epu8(bytes, nine), bytes);
+      marks.up_to_nine |=
+          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is_up_to_nine))} << (16 * k);
       cr |= EqualBits(bytes, kCr, k);
       lf |= EqualBits(bytes, kLf, k);
-      colon |= EqualBits(bytes, ':', k);
+      marks.colon |= EqualBits(bytes, ':', k);
     }
     return low;
 #else
     std::uint64_t low = 0;
-    cr = lf = colon = 0;
+    cr = lf = marks.colon = marks.up_to_nine = 0;
     for (int i = 0; i < 64; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << i;
       if (at[i] <= kCtrlZ) low |= bit;
       if (at[i] == kCr) cr |= bit;
       if (at[i] == kLf) lf |= bit;
-      if (at[i] == ':') colon |= bit;
+      if (at[i] == ':') marks.colon |= bit;
+      if (at[i] <= '9') marks.up_to_nine |= bit;
     }
     return low;
 #endif
@@ -812,7 +830,7 @@ struct NarrowChunk {
 // NarrowChunk thirty-two bytes at a time, on processors that have AVX2.
 struct WideChunk {
   [[gnu::target("avx2")]] std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr,
-                                                   std::uint64_t& lf, std::uint64_t& colon) const {
+                                                   std::uint64_t& lf, ChunkMarks& marks) const {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
     const __m256i highest_special = _mm256_set1_epi8(kCtrlZ);
@@ -822,7 +840,10 @@ struct WideChunk {
                   _mm256_cmpeq_epi8(second, carriage_return));
     lf = WideBits(_mm256_cmpeq_epi8(first, line_feed), _mm256_cmpeq_epi8(second, line_feed));
     const __m256i colons = _mm256_set1_epi8(':');
-    colon = WideBits(_mm256_cmpeq_epi8(first, colons), _mm256_cmpeq_epi8(second, colons));
+    marks.colon = WideBits(_mm256_cmpeq_epi8(first, colons), _mm256_cmpeq_epi8(second, colons));
+    const __m256i nine = _mm256_set1_epi8('9');
+    marks.up_to_nine = WideBits(_mm256_cmpeq_epi8(_mm256_min_epu8(first, nine), first),
+                                _mm256_cmpeq_epi8(_mm256_min_epu8(second, nine), second));
     // A byte is below 27 when the lesser of it and 26 is itself.
     return WideBits(_mm256_cmpeq_epi8(_mm256_min_epu8(first, highest_special), first),
                     _mm256_cmpeq_epi8(_mm256_min_epu8(second, highest_special), second));
@@ -832,12 +853,12 @@ struct WideChunk {
 // NarrowChunk in one step, on processors that have AVX-512 for bytes.
 struct WidestChunk {
   [[gnu::target("avx512bw")]] std::uint64_t operator()(const unsigned char* at, std::uint64_t& cr,
-                                                       std::uint64_t& lf,
-                                                       std::uint64_t& colon) const {
+                                                       std::uint64_t& lf, ChunkMarks& marks) const {
     const __m512i bytes = _mm512_loadu_si512(at);
     cr = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kCr));
     lf = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kLf));
-    colon = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(':'));
+    marks.colon = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(':'));
+    marks.up_to_nine = _mm512_cmple_epu8_mask(bytes, _mm512_set1_epi8('9'));
     return _mm512_cmple_epu8_mask(bytes, _mm512_set1_epi8(kCtrlZ));
   }
 };
@@ -919,8 +940,9 @@ struct MarkState {
 }
 
 // The plain lines from the line start `start` of the block's `length` bytes on, as
-// ScanPlainLines finds them, with the CR of each marked in `words` and every colon of the
-// chunks looked at in `colons`; returns where the line after the last of them begins.
+// ScanPlainLines finds them, with the CR of each marked in `words`, and every colon and
+// every byte up to '9' of the chunks looked at in `marks`; returns where the line after
+// the last of them begins.
 // The bytes are looked at 64 at a time from the 64-byte boundary at or before `start`
 // (the block is followed by zeros, so the last 64 can be too), and nearly always their
 // only bytes below 27 are CR LF pairs.
@@ -928,7 +950,7 @@ template <typename Chunk>
 [[gnu::always_inline]] inline std::size_t MarkPlainLines(const unsigned char* buffer,
                                                          std::size_t start, std::size_t length,
                                                          std::uint64_t* words,
-                                                         std::uint64_t* colons, Chunk chunk) {
+                                                         const ByteMarks& marks, Chunk chunk) {
   // MarkState's, in locals that stay in registers.
   std::size_t line_start = start;
   std::uint64_t carry = 0;
@@ -936,9 +958,10 @@ template <typename Chunk>
   for (std::size_t base = start / 64 * 64; base < length; base += 64) {
     std::uint64_t cr;
     std::uint64_t lf;
-    std::uint64_t colon;
-    std::uint64_t low = chunk(buffer + base, cr, lf, colon);
-    colons[base / 64] = colon;
+    ChunkMarks chunk_marks;
+    std::uint64_t low = chunk(buffer + base, cr, lf, chunk_marks);
+    marks.colons[base / 64] = chunk_marks.colon;
+    marks.up_to_nine[base / 64] = chunk_marks.up_to_nine;
     if (base < start || length - base < 64) [[unlikely]] {
       // Only the bytes from `start` to the end of the block.
       std::uint64_t here = ~std::uint64_t{0};
@@ -984,8 +1007,8 @@ template <typename Chunk>
 
 [[gnu::noinline]] std::size_t MarkPlainLinesNarrow(const unsigned char* buffer, std::size_t start,
                                                    std::size_t length, std::uint64_t* words,
-                                                   std::uint64_t* colons) {
-  return MarkPlainLines(buffer, start, length, words, colons, NarrowChunk{});
+                                                   const ByteMarks& marks) {
+  return MarkPlainLines(buffer, start, length, words, marks, NarrowChunk{});
 }
 
 #if defined(STARSIFT_WIDE_CHUNKS)
@@ -993,14 +1016,14 @@ template <typename Chunk>
                                                                       std::size_t start,
                                                                       std::size_t length,
                                                                       std::uint64_t* words,
-                                                                      std::uint64_t* colons) {
-  return MarkPlainLines(buffer, start, length, words, colons, WideChunk{});
+                                                                      const ByteMarks& marks) {
+  return MarkPlainLines(buffer, start, length, words, marks, WideChunk{});
 }
 
 [[gnu::target("avx512bw"), gnu::noinline]] std::size_t MarkPlainLinesWidest(
     const unsigned char* buffer, std::size_t start, std::size_t length, std::uint64_t* words,
-    std::uint64_t* colons) {
-  return MarkPlainLines(buffer, start, length, words, colons, WidestChunk{});
+    const ByteMarks& marks) {
+  return MarkPlainLines(buffer, start, length, words, marks, WidestChunk{});
 }
 #endif
 
@@ -1084,25 +1107,26 @@ bool FindPlainLines(CardFile& file, PlainLines& plain) {
   constexpr std::size_t kWords = kCardFileBlockSize / 64 + 2;
   if (plain.line_ends.size() < kWords) plain.line_ends.resize(kWords);
   if (plain.colons.size() < kWords) plain.colons.resize(kWords);
+  if (plain.up_to_nine.size() < kWords) plain.up_to_nine.resize(kWords);
   if (file.position == file.length && !Refill(file)) return false;
   const unsigned char* const buffer = file.buffer.get();
   const std::size_t start = file.position;
   const std::size_t length = file.length;
   std::uint64_t* const words = plain.line_ends.data();
-  std::uint64_t* const colons = plain.colons.data();
+  const ByteMarks marks{plain.colons.data(), plain.up_to_nine.data()};
 #if defined(STARSIFT_WIDE_CHUNKS)
   switch (ChunkWidth()) {
     case 2:
-      plain.end = MarkPlainLinesWidest(buffer, start, length, words, colons);
+      plain.end = MarkPlainLinesWidest(buffer, start, length, words, marks);
       break;
     case 1:
-      plain.end = MarkPlainLinesWide(buffer, start, length, words, colons);
+      plain.end = MarkPlainLinesWide(buffer, start, length, words, marks);
       break;
     default:
-      plain.end = MarkPlainLinesNarrow(buffer, start, length, words, colons);
+      plain.end = MarkPlainLinesNarrow(buffer, start, length, words, marks);
   }
 #else
-  plain.end = MarkPlainLinesNarrow(buffer, start, length, words, colons);
+  plain.end = MarkPlainLinesNarrow(buffer, start, length, words, marks);
 #endif
   plain.block_offset = file.block_offset;
   plain.start = start;

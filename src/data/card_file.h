@@ -134,6 +134,9 @@ struct PlainLines {
   std::vector<std::uint64_t> line_ends;
   // Bit b of word w is set when byte 64 * w + b is a colon, for the bytes of those lines.
   std::vector<std::uint64_t> colons;
+  // Bit b of word w is set when byte 64 * w + b is at or below '9' (the digits, and the
+  // signs, point and blanks before them), for the bytes of those lines.
+  std::vector<std::uint64_t> up_to_nine;
 };
 
 // Finds the plain lines from the read position on, first reading the next block when the

@@ -149,10 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string_view found(reinterpret_cast<const char*>(file.buffer.get()) + at,
                                          end - at);
             if (found != next) Fail("a plain line found differs from the model", reads);
-            // Every byte of the line is marked as a colon exactly when it is one.
+            // Every byte of the line is marked as a colon exactly when it is one, and as
+            // up to '9' exactly when it is.
             for (std::size_t b = at; b < end; ++b) {
-              const bool marked = ((plain.colons[b / 64] >> (b % 64)) & 1) != 0;
-              if (marked != (file.buffer[b] == ':')) Fail("a colon is marked wrong", reads);
+              const bool colon = ((plain.colons[b / 64] >> (b % 64)) & 1) != 0;
+              if (colon != (file.buffer[b] == ':')) Fail("a colon is marked wrong", reads);
+              const bool up_to_nine = ((plain.up_to_nine[b / 64] >> (b % 64)) & 1) != 0;
+              if (up_to_nine != (file.buffer[b] <= '9')) {
+                Fail("a byte up to '9' is marked wrong", reads);
+              }
             }
             at = end + 2;
           }

@@ -34,6 +34,7 @@ struct RawCardOfLines {
   std::vector<unsigned char> bytes;
   std::vector<std::uint64_t> line_ends;
   std::vector<std::uint64_t> colons;
+  std::vector<std::uint64_t> up_to_nine;
   Card card;
 };
 
@@ -54,8 +55,11 @@ inline RawCardOfLines MakeRawCard(const std::vector<std::string>& lines, float c
   raw.line_ends.assign(raw.bytes.size() / 64 + 2, 0);
   for (const std::size_t at : ends) raw.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
   raw.colons.assign(raw.line_ends.size(), 0);
+  raw.up_to_nine.assign(raw.line_ends.size(), 0);
   for (std::size_t at = 0; at < end; ++at) {
-    if (raw.bytes[at] == ':') raw.colons[at / 64] |= std::uint64_t{1} << (at % 64);
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (raw.bytes[at] == ':') raw.colons[at / 64] |= bit;
+    if (raw.bytes[at] <= '9') raw.up_to_nine[at / 64] |= bit;
   }
   raw.card.number = number;
   raw.card.title = title;
@@ -65,8 +69,74 @@ inline RawCardOfLines MakeRawCard(const std::vector<std::string>& lines, float c
                               raw.bytes.data(),
                               raw.line_ends.data(),
                               raw.colons.data(),
+                              raw.up_to_nine.data(),
                               count_line.size(),
                               end};
+  return raw;
+}
+
+// Lines as a card-text file's block holds them, each ended by CR LF and marked as a
+// block's plain lines are, with zeros after them: a run of plain cards (PlainCardsAhead)
+// from line `first` (from 0) on, of which all may be taken. The lines must be plain
+// (IsPlainLine).
+struct RawRunOfCards {
+  std::vector<unsigned char> bytes;
+  std::vector<std::uint64_t> line_ends;
+  std::vector<std::uint64_t> colons;
+  std::vector<std::uint64_t> up_to_nine;
+  std::vector<std::size_t> starts;       // where each line begins
+  std::vector<std::size_t> card_starts;  // where each card's count line begins (MakeRawRun)
+  PlainCardRun run;
+};
+
+inline RawRunOfCards MakeRawRunOfLines(const std::vector<std::string>& lines, std::size_t first,
+                                       std::int64_t most) {
+  RawRunOfCards raw;
+  std::vector<std::size_t> ends;
+  for (const std::string& line : lines) {
+    raw.starts.push_back(raw.bytes.size());
+    raw.bytes.insert(raw.bytes.end(), line.begin(), line.end());
+    ends.push_back(raw.bytes.size());
+    raw.bytes.push_back('\r');
+    raw.bytes.push_back('\n');
+  }
+  const std::size_t end = raw.bytes.size();
+  raw.bytes.resize(end + 128, 0);
+  raw.line_ends.assign(raw.bytes.size() / 64 + 2, 0);
+  raw.colons.assign(raw.line_ends.size(), 0);
+  raw.up_to_nine.assign(raw.line_ends.size(), 0);
+  for (const std::size_t at : ends) raw.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
+  for (std::size_t at = 0; at < end; ++at) {
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (raw.bytes[at] == ':') raw.colons[at / 64] |= bit;
+    if (raw.bytes[at] <= '9') raw.up_to_nine[at / 64] |= bit;
+  }
+  const std::size_t start = first < raw.starts.size() ? raw.starts[first] : end;
+  raw.run = PlainCardRun{raw.bytes.data(),
+                         raw.line_ends.data(),
+                         raw.colons.data(),
+                         raw.up_to_nine.data(),
+                         start,
+                         end,
+                         most};
+  return raw;
+}
+
+// Cards one after another, each a count line of its number of lines and then those
+// lines, after the lines `before`: the run begins at the first card, and all its cards
+// may be taken.
+inline RawRunOfCards MakeRawRun(const std::vector<std::vector<std::string>>& cards,
+                                const std::vector<std::string>& before = {}) {
+  std::vector<std::string> lines = before;
+  std::vector<std::size_t> count_lines;
+  for (const std::vector<std::string>& card : cards) {
+    count_lines.push_back(lines.size());
+    lines.push_back(std::to_string(card.size()));
+    lines.insert(lines.end(), card.begin(), card.end());
+  }
+  RawRunOfCards raw =
+      MakeRawRunOfLines(lines, before.size(), static_cast<std::int64_t>(cards.size()));
+  for (const std::size_t k : count_lines) raw.card_starts.push_back(raw.starts[k]);
   return raw;
 }
 

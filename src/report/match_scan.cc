@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define STARSIFT_BIT_INSTRUCTIONS 1
+#endif
+
 #include "rating/star_rating.h"
 #include "rating/written_rating.h"
 
@@ -324,6 +328,131 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
     last = block->last_line;
     j = block->first_line;
   }
+}
+
+namespace {
+
+// Where the line beginning at `start`, a plain line of at least one byte, ends.
+inline std::size_t RawLineEnd(const unsigned char* bytes, const std::uint64_t* line_ends,
+                              std::size_t start) {
+  // A CR in a plain line is its end.
+  return bytes[start + 1] == '\r' ? start + 1 : PlainLineEnd(line_ends, start);
+}
+
+// CountQuietCards by the lines of the run that can matter, which are found by their bits:
+// those that begin with a byte up to '9' (a count line, or a line that may open a block:
+// RawBlockLength) and those whose seventh byte is a colon (a line that may be a rating
+// line). Every other line opens no block and is no rating line: outside a block it is
+// passed over, inside one it is a body line that no one looks at. Line numbers count
+// from the run's first count line, as line 1.
+[[gnu::always_inline]] inline QuietCards CountQuietCardsIn(const PlainCardRun& run,
+                                                           const SearchCriteria& criteria,
+                                                           bool note) {
+  QuietCards quiet{0, run.start, 0};
+  if (run.most <= 0 || run.start >= run.end) return quiet;
+  const unsigned char* const bytes = run.origin;
+  const StarRating least = LeastMagnitudeToMeet(criteria);
+  std::int64_t cards = 0;
+  bool in_card = false;         // whether a card is open: its count line met, its end not
+  std::int64_t count_line = 1;  // the line of the next card's count line, once none is open
+  std::int64_t last_line = 0;   // the open card's last line
+  std::int64_t next_line = 0;   // the open card's first line outside every block
+  const std::size_t first_word = run.start / 64;
+  const std::size_t last_word = (run.end - 1) / 64;
+  std::uint64_t previous_ends = 0;
+  std::int64_t ended = 0;  // the lines of the run that end before the word
+  for (std::size_t word = first_word; word <= last_word; ++word) {
+    std::uint64_t ends = run.line_ends[word];
+    std::uint64_t begins = (ends << 2) | (previous_ends >> 62);
+    if (word == first_word) {
+      // The run begins at a line start; the CRs before it are not the run's.
+      ends &= ~std::uint64_t{0} << (run.start % 64);
+      begins = (ends << 2) | (std::uint64_t{1} << (run.start % 64));
+    }
+    if (word == last_word) begins &= ~std::uint64_t{0} >> (63 - (run.end - 1) % 64);
+    // A rating line's colon is its seventh byte, in this word or the next; no plain line
+    // of the run has its colon past the run's last word.
+    const std::uint64_t next_colons = word < last_word ? run.colons[word + 1] : 0;
+    std::uint64_t looked_at =
+        begins & (run.up_to_nine[word] | (run.colons[word] >> 6) | (next_colons << 58));
+    previous_ends = ends;
+    const std::int64_t ended_before = ended;
+    ended += std::popcount(ends);
+    while (looked_at != 0) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(looked_at));
+      looked_at &= looked_at - 1;
+      const std::size_t start = word * 64 + bit;
+      const std::int64_t i =
+          1 + ended_before + std::popcount(ends & ((std::uint64_t{1} << bit) - 1));
+      if (in_card && i > last_line) in_card = false;
+      if (!in_card) {
+        // The next card's count line, which a plain count begins with a digit: the card
+        // before it is passed over, and this one is begun.
+        if (i != count_line) return quiet;
+        quiet = QuietCards{cards, start, i - 1};
+        std::size_t count = 0;
+        if (cards == run.most ||
+            !ReadPlainCount(std::string_view(reinterpret_cast<const char*>(bytes + start),
+                                             RawLineEnd(bytes, run.line_ends, start) - start),
+                            count)) {
+          return quiet;
+        }
+        ++cards;
+        in_card = true;
+        last_line = i + static_cast<std::int64_t>(count);
+        next_line = i + 1;
+        count_line = last_line + 1;
+        continue;
+      }
+      if (bytes[start] <= '9') {
+        if (i < next_line) continue;  // a body line
+        const std::int64_t length =
+            RawBlockLength(bytes, start, RawLineEnd(bytes, run.line_ends, start));
+        if (length <= 0) continue;
+        if (note && length > last_line - i) return quiet;  // a block cut short
+        next_line = i + length + 1;
+        continue;
+      }
+      if (!IsRawRatingLine(bytes, start)) continue;
+      if (i >= next_line) {
+        if (note) return quiet;  // a rating line outside every block
+        continue;
+      }
+      const unsigned char* const rating = bytes + start + kRatingPrefix.size();
+      const std::size_t size = PlainLineEnd(run.line_ends, start) - start - kRatingPrefix.size();
+      if (note && !RawRatingReadsAsWritten(rating, size)) return quiet;
+      StarRating stars = 0;
+      if (RawRatingMeets(rating, size, criteria, least, stars)) return quiet;
+    }
+  }
+  // A card whose last line is the run's last, the last card of its file most often,
+  // ends where the run does.
+  if (in_card && ended == last_line) quiet = QuietCards{cards, run.end, last_line};
+  return quiet;
+}
+
+#if defined(STARSIFT_BIT_INSTRUCTIONS)
+// CountQuietCardsIn with the processor's own count of bits, where it has one: the scan
+// counts the line ends before every line it looks at.
+[[gnu::target("popcnt,bmi")]] QuietCards CountQuietCardsByMachine(const PlainCardRun& run,
+                                                                  const SearchCriteria& criteria,
+                                                                  bool note) {
+  return CountQuietCardsIn(run, criteria, note);
+}
+
+bool HasBitInstructions() {
+  static const bool has = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  return has;
+}
+#endif
+
+}  // namespace
+
+QuietCards CountQuietCards(const PlainCardRun& run, const SearchCriteria& criteria, bool note) {
+#if defined(STARSIFT_BIT_INSTRUCTIONS)
+  if (HasBitInstructions()) return CountQuietCardsByMachine(run, criteria, note);
+#endif
+  return CountQuietCardsIn(run, criteria, note);
 }
 
 void MeasureRawMatches(const Card& card, const SearchCriteria& criteria,

@@ -3,7 +3,8 @@
 // the listing must hold exactly the lines the walk lists, in order, with the title in
 // cyan and yellow in force after each entry; the text printer must print those lines.
 // The same card in the raw form must give the same entries and notes, and each entry's
-// spot the same entry again from the card's bytes.
+// spot the same entry again from the card's bytes; in a run of plain cards, it must be
+// passed over exactly when it has no entry and notes nothing.
 //
 // Input: byte 0 the search mode, bytes 1-3 the rating and the two bounds (in quarters),
 // byte 4 how the line count relates to the lines held, then the card's title and lines,
@@ -229,6 +230,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (k != sizes.size()) Fail("a raw card has more measured sizes than entries");
     if (!raw.card.lines.empty()) Fail("measuring a raw card made its views");
+
+    // Between two cards with nothing in them, in a run of plain cards, the card with all
+    // its lines counted is passed over exactly when it has no entry and notes nothing.
+    Card whole = card;
+    whole.line_count = held;
+    const std::vector<std::string> filler = {"x"};
+    const RawRunOfCards run =
+        MakeRawRun({filler, lines, filler}, IsPlainLine(title) ? std::vector{title} : filler);
+    for (const bool note : {false, true}) {
+      MatchScan whole_scan = StartMatchScan(whole);
+      whole_scan.note_ratings = note;
+      const bool quiet = !NextMatch(whole_scan, whole, criteria) &&
+                         (!note || (whole_scan.walk.first_stray_rating == 0 &&
+                                    whole_scan.walk.first_cut_block == 0 &&
+                                    whole_scan.first_unwritten_rating == 0));
+      const QuietCards passed = CountQuietCards(run.run, criteria, note);
+      const auto all_lines = static_cast<std::int64_t>(5 + lines.size());
+      if (quiet ? (passed.cards != 3 || passed.end != run.run.end || passed.lines != all_lines)
+                : (passed.cards != 1 || passed.end != run.card_starts[1] || passed.lines != 2)) {
+        Fail("a run passes over other cards than the scan finds quiet");
+      }
+    }
   }
   return 0;
 }
