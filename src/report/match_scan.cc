@@ -333,11 +333,23 @@ std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
 
 namespace {
 
-// Where the line beginning at `start`, a plain line of at least one byte, ends.
+// Where the plain line beginning at `start` ends.
 inline std::size_t RawLineEnd(const unsigned char* bytes, const std::uint64_t* line_ends,
                               std::size_t start) {
-  // A CR in a plain line is its end.
+  // A CR in a plain line is its end; an empty line has its LF after its CR.
   return bytes[start + 1] == '\r' ? start + 1 : PlainLineEnd(line_ends, start);
+}
+
+// RawBlockLength of the plain line beginning at `start`, the usual count of one digit
+// told inline.
+[[gnu::always_inline]] inline std::int64_t RawBlockLengthAt(const unsigned char* bytes,
+                                                            const std::uint64_t* line_ends,
+                                                            std::size_t start) {
+  const unsigned char first = bytes[start];
+  if (first - unsigned{'0'} <= 9 && bytes[start + 1] == '\r') {
+    return first == '0' ? 0 : first - '0' + 1;
+  }
+  return RawBlockLength(bytes, start, PlainLineEnd(line_ends, start));
 }
 
 // Writes where the lines of the bits of `looked_at` begin, the word's bit 0 standing for
@@ -487,8 +499,7 @@ template <typename Starts>
       }
       if (bytes[start] <= '9') {
         if (i < next_line) continue;  // a body line
-        const std::int64_t length =
-            RawBlockLength(bytes, start, RawLineEnd(bytes, run.line_ends, start));
+        const std::int64_t length = RawBlockLengthAt(bytes, run.line_ends, start);
         if (length <= 0) continue;
         if (note && length > last_line - i) return quiet;  // a block cut short
         next_line = i + length + 1;
