@@ -8,18 +8,20 @@
 namespace {
 
 // Passes over the cards ahead that stand plain in the block read, up to the first with
-// an entry or anything to note, without loading them; false when it passes none.
-bool PassQuietCards(CardDatabase& database, const SearchCriteria& criteria,
-                    const ListingSink& sink) {
-  if (sink.warnings != nullptr && ReaderNotesPending(*sink.warnings, database)) return false;
+// an entry or anything to note, without loading them: how many it passed, or nothing
+// when no card ahead stands so.
+std::optional<std::int64_t> PassQuietCards(CardDatabase& database, const SearchCriteria& criteria,
+                                           const ListingSink& sink) {
+  if (sink.warnings != nullptr && ReaderNotesPending(*sink.warnings, database)) {
+    return std::nullopt;
+  }
   const PlainCardRun run = PlainCardsAhead(database);
-  if (run.most == 0) return false;
+  if (run.most == 0) return std::nullopt;
   // As ReadMatches notes them: a file warned of already gets no other warning.
   const bool note = sink.warnings != nullptr && sink.warnings->texts_warned != database.texts.name;
   const QuietCards quiet = CountQuietCards(run, criteria, note);
-  if (quiet.cards == 0) return false;
   PassPlainCards(database, quiet.cards, quiet.end, quiet.lines);
-  return true;
+  return quiet.cards;
 }
 
 // The reading of PrintMatches over an open collection, from its next card to its last.
@@ -27,9 +29,26 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
                          OutputStream& stream) {
   PrintOutcome outcome;
   Card card;
+  // Most cards of most collections have no entry and nothing to note, and are passed
+  // over in runs. The card a run stops at is loaded. After a run that passes none, the
+  // cards after that one are loaded one at a time for a while, twice as long as the time
+  // before, so that a listing of nearly every card looks ahead seldom.
+  std::int64_t load_before_run = 0;
+  std::int64_t next_wait = 1;
+  constexpr std::int64_t kLongestWait = 64;
   while (HasNextCard(database)) {
-    // Most cards of most collections: no entry, nothing to note.
-    if (PassQuietCards(database, criteria, sink)) continue;
+    if (load_before_run > 0) {
+      --load_before_run;
+    } else if (const std::optional<std::int64_t> passed =
+                   PassQuietCards(database, criteria, sink)) {
+      if (*passed > 0) {
+        next_wait = 1;
+        load_before_run = 1;
+        continue;
+      }
+      load_before_run = next_wait;
+      next_wait = std::min(2 * next_wait, kLongestWait);
+    }
     const std::int64_t card_line = NextCardLine(database);
     if (auto failure = LoadNextCard(database, card, CardForm::kRaw)) {
       if (sink.warnings != nullptr) NoteReadFailure(*sink.warnings, database, *failure);
