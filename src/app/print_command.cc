@@ -12,9 +12,8 @@ namespace {
 // when no card ahead stands so.
 std::optional<std::int64_t> PassQuietCards(CardDatabase& database, const SearchCriteria& criteria,
                                            const ListingSink& sink) {
-  if (sink.warnings != nullptr && ReaderNotesPending(*sink.warnings, database)) {
-    return std::nullopt;
-  }
+  // The reader notes nothing of plain lines, and its notes of the cards loaded were
+  // taken in at those cards (NoteCard): a card passed over adds none.
   const PlainCardRun run = PlainCardsAhead(database);
   if (run.most == 0) return std::nullopt;
   // As ReadMatches notes them: a file warned of already gets no other warning.

@@ -64,14 +64,6 @@ void NoteReadFailure(ReadWarnings& warnings, const CardDatabase& database,
   Add(warnings, earliest);
 }
 
-bool ReaderNotesPending(const ReadWarnings& warnings, const CardDatabase& database) {
-  const ReadNotes& titles = database.titles.notes;
-  const ReadNotes& texts = database.texts.notes;
-  return (!warnings.titles_warned && (titles.lf_line_end | titles.cut_line) != 0) ||
-         (warnings.texts_warned != database.texts.name &&
-          (texts.lf_line_end | texts.cut_line) != 0);
-}
-
 void NoteCard(ReadWarnings& warnings, const CardDatabase& database, const Card& card,
               const MatchScan& scan, std::int64_t card_line) {
   // Nearly every card of nearly every collection: nothing noted at all.

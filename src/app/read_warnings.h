@@ -33,10 +33,6 @@ struct ReadWarnings {
 void NoteCard(ReadWarnings& warnings, const CardDatabase& database, const Card& card,
               const MatchScan& scan, std::int64_t card_line);
 
-// Whether NoteCard would give a warning at a card that noted nothing itself: one of the
-// reader's notes on the open files (an LF line end, a cut line) not warned of yet.
-bool ReaderNotesPending(const ReadWarnings& warnings, const CardDatabase& database);
-
 // Takes in what the reader noted of the files open when a read failed, but for the one
 // that failed: its diagnosis tells what went wrong in it.
 void NoteReadFailure(ReadWarnings& warnings, const CardDatabase& database,

@@ -16,17 +16,15 @@ namespace {
 
 class ReadWarningsTest : public CardDirectoryTest {
  protected:
-  // The warnings of a listing of every entry.
-  std::vector<ReadWarning> WarningsOfAListing() {
+  // The warnings of a listing by the criteria.
+  std::vector<ReadWarning> WarningsOfAListing(const SearchCriteria& criteria) {
     ReadWarnings warnings;
     ListingSink sink;
     sink.output = ListingOutput::kCount;
     sink.warnings = &warnings;
     OutputStream stream;
     stream.descriptor = -1;
-    SearchCriteria every;
-    every.mode = SearchMode::AnyRating;
-    PrintMatches(Directory(), every, sink, stream);
+    PrintMatches(Directory(), criteria, sink, stream);
     return warnings.warnings;
   }
 
@@ -73,8 +71,12 @@ std::string EmptyCards(int count) {
   return cards;
 }
 
+// A card with a block and its rating, and nothing to warn of.
+const std::string kRatedCard = "3\r\n1\r\nA vs. B\r\nRating: *\r\n";
+
 // Each file in which a listing meets what --check warns of gets one warning, at the
-// first line --check names in it.
+// first line --check names in it, whether the listing lists every entry or none (and
+// passes over the cards without a problem in runs).
 TEST_F(ReadWarningsTest, WarnsOfEachFileAtTheFirstProblemCheckReports) {
   const struct {
     const char* name;
@@ -95,6 +97,13 @@ TEST_F(ReadWarningsTest, WarnsOfEachFileAtTheFirstProblemCheckReports) {
        "3\r\n1\r\nA\r\nRating: **\r\n4\r\n1\r\nA\r\n\r\nRating: **\r\n" + EmptyCards(28),
        "3\r\n1\r\n" + std::string(40000, 'x') + "\r\nRating: *\r\n"},
       {"UTF-8 alone", 1, Titles(1), "3\r\n1\r\nA \xe2\x98\x85\r\nRating: *\r\n"},
+      {"a rating outside every block after cards without one", 6, Titles(6),
+       kRatedCard + kRatedCard + kRatedCard + "3\r\n0\r\nx\r\nRating: **\r\n" + kRatedCard +
+           kRatedCard},
+      {"a block cut short in a file's last card", 30, Titles(30),
+       kRatedCard + EmptyCards(28) + "3\r\nx\r\n5\r\nRating: *\r\n"},
+      {"a title with an LF line end after cards without one", 5, Titles(5, 5),
+       kRatedCard + kRatedCard + kRatedCard + kRatedCard + kRatedCard},
       // A read failure tells of its file itself (with the LF line ends that caused it);
       // the files before it are warned of.
       {"a failure", 2, Titles(2, 2), "3\r\n1\r\nA\nRating: *\r\n"},
@@ -106,14 +115,22 @@ TEST_F(ReadWarningsTest, WarnsOfEachFileAtTheFirstProblemCheckReports) {
     WriteFile("cardra.001", c.first_file);
     std::filesystem::remove(Path("cardra.002"));
     if (!c.second_file.empty()) WriteFile("cardra.002", c.second_file);
-    std::map<std::string, std::int64_t> warned;
-    for (const ReadWarning& warning : WarningsOfAListing()) {
-      EXPECT_FALSE(warned.contains(warning.file)) << warning.file;
-      warned[warning.file] = warning.line;
+    SearchCriteria every;
+    every.mode = SearchMode::AnyRating;
+    SearchCriteria none;
+    none.mode = SearchMode::EqualTo;
+    none.rating = 9;
+    for (const SearchCriteria& criteria : {every, none}) {
+      SCOPED_TRACE(criteria.mode == SearchMode::AnyRating ? "every entry" : "none");
+      std::map<std::string, std::int64_t> warned;
+      for (const ReadWarning& warning : WarningsOfAListing(criteria)) {
+        EXPECT_FALSE(warned.contains(warning.file)) << warning.file;
+        warned[warning.file] = warning.line;
+      }
+      EXPECT_EQ(warned, FirstCheckWarnings());
+      EXPECT_EQ(warned.empty(),
+                c.name == std::string("none") || c.name == std::string("UTF-8 alone"));
     }
-    EXPECT_EQ(warned, FirstCheckWarnings());
-    EXPECT_EQ(warned.empty(),
-              c.name == std::string("none") || c.name == std::string("UTF-8 alone"));
   }
 }
 
