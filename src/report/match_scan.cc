@@ -531,12 +531,22 @@ template <typename Starts>
   return CountQuietCardsIn(run, criteria, note, MachineStarts{});
 }
 
-bool HasBitInstructions() {
-  static const bool has = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi") &&
-                          __builtin_cpu_supports("avx512vbmi2");
-  return has;
+// CountQuietCardsIn with the processor's own count of bits alone.
+[[gnu::target("popcnt,bmi")]] QuietCards CountQuietCardsByBitCount(const PlainCardRun& run,
+                                                                   const SearchCriteria& criteria,
+                                                                   bool note) {
+  return CountQuietCardsIn(run, criteria, note, PortableStarts{});
+}
+
+// Which of them the processor can run: 2 both, 1 the count of bits alone, 0 neither.
+int BitInstructions() {
+  static const int which = !(__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi")) ? 0
+                           : __builtin_cpu_supports("avx512bw") &&
+                                   __builtin_cpu_supports("avx512vbmi") &&
+                                   __builtin_cpu_supports("avx512vbmi2")
+                               ? 2
+                               : 1;
+  return which;
 }
 #endif
 
@@ -544,7 +554,14 @@ bool HasBitInstructions() {
 
 QuietCards CountQuietCards(const PlainCardRun& run, const SearchCriteria& criteria, bool note) {
 #if defined(STARSIFT_BIT_INSTRUCTIONS)
-  if (HasBitInstructions()) return CountQuietCardsByMachine(run, criteria, note);
+  switch (BitInstructions()) {
+    case 2:
+      return CountQuietCardsByMachine(run, criteria, note);
+    case 1:
+      return CountQuietCardsByBitCount(run, criteria, note);
+    default:
+      break;
+  }
 #endif
   return CountQuietCardsIn(run, criteria, note, PortableStarts{});
 }
