@@ -26,98 +26,88 @@ inline Card CardOfLines(const std::vector<std::string>& lines, float count, std:
   return card;
 }
 
-// A card in the raw form, as the reader hands out one whose lines stand plain in the
-// block read: a count line, then the lines, each ended by CR LF, their CRs and colons
-// marked, and zeros after them. The lines must hold no NUL, LF, CR or Ctrl-Z
-// (IsPlainLine). Moves keep the card's bytes where they are.
-struct RawCardOfLines {
+// Lines as a card-text file's block holds them: each ended by CR LF, their CRs, colons
+// and bytes up to '9' marked as a block's plain lines are (PlainLines), and zeros after
+// them. The lines must be plain (IsPlainLine). Moves keep the bytes where they are.
+struct MarkedLines {
   std::vector<unsigned char> bytes;
   std::vector<std::uint64_t> line_ends;
   std::vector<std::uint64_t> colons;
   std::vector<std::uint64_t> up_to_nine;
+  std::vector<std::size_t> starts;  // where each line begins
+  std::size_t end = 0;              // where the line after the last would begin
+};
+
+inline MarkedLines MarkLines(const std::vector<std::string>& lines) {
+  MarkedLines marked;
+  std::vector<std::size_t> ends;
+  for (const std::string& line : lines) {
+    marked.starts.push_back(marked.bytes.size());
+    marked.bytes.insert(marked.bytes.end(), line.begin(), line.end());
+    ends.push_back(marked.bytes.size());
+    marked.bytes.push_back('\r');
+    marked.bytes.push_back('\n');
+  }
+  marked.end = marked.bytes.size();
+  marked.bytes.resize(marked.end + 128, 0);
+  marked.line_ends.assign(marked.bytes.size() / 64 + 2, 0);
+  marked.colons.assign(marked.line_ends.size(), 0);
+  marked.up_to_nine.assign(marked.line_ends.size(), 0);
+  for (const std::size_t at : ends) marked.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
+  for (std::size_t at = 0; at < marked.end; ++at) {
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (marked.bytes[at] == ':') marked.colons[at / 64] |= bit;
+    if (marked.bytes[at] <= '9') marked.up_to_nine[at / 64] |= bit;
+  }
+  return marked;
+}
+
+// A card in the raw form, as the reader hands out one whose lines stand plain in the
+// block read: a count line of the number of lines, then the lines, marked.
+struct RawCardOfLines {
+  MarkedLines marked;
   Card card;
 };
 
 inline RawCardOfLines MakeRawCard(const std::vector<std::string>& lines, float count,
                                   std::int64_t number = 1, std::string_view title = "") {
-  RawCardOfLines raw;
-  const std::string count_line = std::to_string(lines.size()) + "\r\n";
-  raw.bytes.assign(count_line.begin(), count_line.end());
-  std::vector<std::size_t> ends = {count_line.size() - 2};
-  for (const std::string& line : lines) {
-    raw.bytes.insert(raw.bytes.end(), line.begin(), line.end());
-    ends.push_back(raw.bytes.size());
-    raw.bytes.push_back('\r');
-    raw.bytes.push_back('\n');
-  }
-  const std::size_t end = raw.bytes.size();
-  raw.bytes.resize(end + 128, 0);
-  raw.line_ends.assign(raw.bytes.size() / 64 + 2, 0);
-  for (const std::size_t at : ends) raw.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
-  raw.colons.assign(raw.line_ends.size(), 0);
-  raw.up_to_nine.assign(raw.line_ends.size(), 0);
-  for (std::size_t at = 0; at < end; ++at) {
-    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-    if (raw.bytes[at] == ':') raw.colons[at / 64] |= bit;
-    if (raw.bytes[at] <= '9') raw.up_to_nine[at / 64] |= bit;
-  }
+  std::vector<std::string> all = {std::to_string(lines.size())};
+  all.insert(all.end(), lines.begin(), lines.end());
+  RawCardOfLines raw{MarkLines(all), Card{}};
+  const MarkedLines& marked = raw.marked;
   raw.card.number = number;
   raw.card.title = title;
   raw.card.line_count = count;
   raw.card.raw = RawCardLines{true,
                               lines.size(),
-                              raw.bytes.data(),
-                              raw.line_ends.data(),
-                              raw.colons.data(),
-                              raw.up_to_nine.data(),
-                              count_line.size(),
-                              end};
+                              marked.bytes.data(),
+                              marked.line_ends.data(),
+                              marked.colons.data(),
+                              marked.up_to_nine.data(),
+                              marked.starts.size() > 1 ? marked.starts[1] : marked.end,
+                              marked.end};
   return raw;
 }
 
-// Lines as a card-text file's block holds them, each ended by CR LF and marked as a
-// block's plain lines are, with zeros after them: a run of plain cards (PlainCardsAhead)
-// from line `first` (from 0) on, of which all may be taken. The lines must be plain
-// (IsPlainLine).
+// Lines marked as a card-text file's block holds them (MarkLines): a run of plain cards
+// (PlainCardsAhead) from line `first` (from 0) on, of which `most` may be taken.
 struct RawRunOfCards {
-  std::vector<unsigned char> bytes;
-  std::vector<std::uint64_t> line_ends;
-  std::vector<std::uint64_t> colons;
-  std::vector<std::uint64_t> up_to_nine;
-  std::vector<std::size_t> starts;       // where each line begins
+  MarkedLines marked;
   std::vector<std::size_t> card_starts;  // where each card's count line begins (MakeRawRun)
   PlainCardRun run;
 };
 
 inline RawRunOfCards MakeRawRunOfLines(const std::vector<std::string>& lines, std::size_t first,
                                        std::int64_t most) {
-  RawRunOfCards raw;
-  std::vector<std::size_t> ends;
-  for (const std::string& line : lines) {
-    raw.starts.push_back(raw.bytes.size());
-    raw.bytes.insert(raw.bytes.end(), line.begin(), line.end());
-    ends.push_back(raw.bytes.size());
-    raw.bytes.push_back('\r');
-    raw.bytes.push_back('\n');
-  }
-  const std::size_t end = raw.bytes.size();
-  raw.bytes.resize(end + 128, 0);
-  raw.line_ends.assign(raw.bytes.size() / 64 + 2, 0);
-  raw.colons.assign(raw.line_ends.size(), 0);
-  raw.up_to_nine.assign(raw.line_ends.size(), 0);
-  for (const std::size_t at : ends) raw.line_ends[at / 64] |= std::uint64_t{1} << (at % 64);
-  for (std::size_t at = 0; at < end; ++at) {
-    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-    if (raw.bytes[at] == ':') raw.colons[at / 64] |= bit;
-    if (raw.bytes[at] <= '9') raw.up_to_nine[at / 64] |= bit;
-  }
-  const std::size_t start = first < raw.starts.size() ? raw.starts[first] : end;
-  raw.run = PlainCardRun{raw.bytes.data(),
-                         raw.line_ends.data(),
-                         raw.colons.data(),
-                         raw.up_to_nine.data(),
+  RawRunOfCards raw{MarkLines(lines), {}, {}};
+  const MarkedLines& marked = raw.marked;
+  const std::size_t start = first < marked.starts.size() ? marked.starts[first] : marked.end;
+  raw.run = PlainCardRun{marked.bytes.data(),
+                         marked.line_ends.data(),
+                         marked.colons.data(),
+                         marked.up_to_nine.data(),
                          start,
-                         end,
+                         marked.end,
                          most};
   return raw;
 }
@@ -136,7 +126,7 @@ inline RawRunOfCards MakeRawRun(const std::vector<std::vector<std::string>>& car
   }
   RawRunOfCards raw =
       MakeRawRunOfLines(lines, before.size(), static_cast<std::int64_t>(cards.size()));
-  for (const std::size_t k : count_lines) raw.card_starts.push_back(raw.starts[k]);
+  for (const std::size_t k : count_lines) raw.card_starts.push_back(raw.marked.starts[k]);
   return raw;
 }
 

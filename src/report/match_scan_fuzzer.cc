@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           Fail("a spot reads back otherwise");
         }
         const std::string_view bytes(
-            reinterpret_cast<const char*>(raw.bytes.data()) + (spot->offset - kBlockOffset),
+            reinterpret_cast<const char*>(raw.marked.bytes.data()) + (spot->offset - kBlockOffset),
             static_cast<std::size_t>(spot->length));
         std::vector<std::string_view> spot_lines;
         const auto again = EntryAtSpot(*spot, bytes, entry->title, spot_lines);

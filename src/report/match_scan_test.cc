@@ -255,11 +255,12 @@ std::vector<std::pair<std::size_t, std::size_t>> MeasuredSizes(const Card& card,
 // A card in the raw form, which the scan walks by its bytes, has the entries of the same
 // card with its views, and the same notes, for criteria that meet every rating, some or
 // none; measured without views, it has the entries' body sizes.
-TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
+// Criteria of every kind about each of the ratings, to meet every rating, some or none.
+std::vector<SearchCriteria> SearchesAbout(std::initializer_list<float> ratings) {
   std::vector<SearchCriteria> searches;
   for (const SearchMode mode : {SearchMode::AnyRating, SearchMode::EqualTo, SearchMode::AtLeast,
                                 SearchMode::LessThan, SearchMode::Between}) {
-    for (const float rating : {-1.0f, 0.0f, 1.0f, 3.0f, 3.5f, 9.0f}) {
+    for (const float rating : ratings) {
       SearchCriteria criteria;
       criteria.mode = mode;
       criteria.rating = rating;
@@ -268,6 +269,11 @@ TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
       searches.push_back(criteria);
     }
   }
+  return searches;
+}
+
+TEST(MatchScanTest, ARawCardHasTheEntriesAndNotesOfItsViews) {
+  const std::vector<SearchCriteria> searches = SearchesAbout({-1, 0, 1, 3, 3.5f, 9});
   std::vector<CardBlockCase> cases = CardBlockCases();
   cases.push_back({.name = "ratings of every shape, and colons elsewhere",
                    .lines = {"4", "a: b", "Rating: **** 1/2", "Rating:*", "Rating: -**1/4",
@@ -342,18 +348,7 @@ std::string Described(const QuietCards& quiet) {
 // two cards with nothing in them, after lines of cards before the run, at every place
 // in a word.
 TEST(MatchScanTest, QuietCardsAreThoseWithoutAnEntryOrANote) {
-  std::vector<SearchCriteria> searches;
-  for (const SearchMode mode : {SearchMode::AnyRating, SearchMode::EqualTo, SearchMode::AtLeast,
-                                SearchMode::LessThan, SearchMode::Between}) {
-    for (const float rating : {-1.0f, 1.0f, 3.5f, 9.0f}) {
-      SearchCriteria criteria;
-      criteria.mode = mode;
-      criteria.rating = rating;
-      criteria.low = rating - 1;
-      criteria.high = rating + 1;
-      searches.push_back(criteria);
-    }
-  }
+  const std::vector<SearchCriteria> searches = SearchesAbout({-1, 1, 3.5f, 9});
   const std::vector<std::string> plain = {"a", "b: c"};
   std::vector<CardBlockCase> all_cases = CardBlockCases();
   all_cases.push_back({.name = "a count in a body, a rating line after the block",
@@ -418,14 +413,14 @@ TEST(MatchScanTest, ARunStopsWhereACardIsNotPlainOrNotWhole) {
             Described({2, next.card_starts[2], 12}));
   const RawRunOfCards trailing = MakeRawRunOfLines({"1", "a", "1", "a", "x"}, 0, 2);
   EXPECT_EQ(Described(CountQuietCards(trailing.run, criteria, true)),
-            Described({1, trailing.starts[2], 2}));
+            Described({1, trailing.marked.starts[2], 2}));
   // Count lines that a plain card does not have: the run stops before them, or before
   // the card before them when they begin with a letter, which is not looked at.
   for (const std::string count : {"+1", " 1", "1.0", "0000001", "1x", "", "x"}) {
     SCOPED_TRACE("'" + count + "'");
     const RawRunOfCards odd = MakeRawRunOfLines({"1", "a", count, "a", "1", "a"}, 0, 3);
-    const QuietCards expected =
-        count == "x" ? QuietCards{0, odd.starts[0], 0} : QuietCards{1, odd.starts[2], 2};
+    const QuietCards expected = count == "x" ? QuietCards{0, odd.marked.starts[0], 0}
+                                             : QuietCards{1, odd.marked.starts[2], 2};
     EXPECT_EQ(Described(CountQuietCards(odd.run, criteria, true)), Described(expected));
   }
   // A card of no lines, then a quiet one.
