@@ -4,6 +4,7 @@
 
 #include "app/sorted_listing.h"
 #include "data/next_card_line.h"
+#include "report/quiet_cards.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 
 #include "common/rounding.h"
 #include "data/card_database.h"
+#include "rating/search_criteria.h"
 
 // A card of the given lines, as the reader loads one: its lines view `lines`, which must
 // outlive it.
@@ -128,6 +130,23 @@ inline RawRunOfCards MakeRawRun(const std::vector<std::vector<std::string>>& car
       MakeRawRunOfLines(lines, before.size(), static_cast<std::int64_t>(cards.size()));
   for (const std::size_t k : count_lines) raw.card_starts.push_back(raw.marked.starts[k]);
   return raw;
+}
+
+// Criteria of every kind about each of the ratings, to meet every rating, some or none.
+inline std::vector<SearchCriteria> SearchesAbout(std::initializer_list<float> ratings) {
+  std::vector<SearchCriteria> searches;
+  for (const SearchMode mode : {SearchMode::AnyRating, SearchMode::EqualTo, SearchMode::AtLeast,
+                                SearchMode::LessThan, SearchMode::Between}) {
+    for (const float rating : ratings) {
+      SearchCriteria criteria;
+      criteria.mode = mode;
+      criteria.rating = rating;
+      criteria.low = rating - 1;
+      criteria.high = rating + 1;
+      searches.push_back(criteria);
+    }
+  }
+  return searches;
 }
 
 // Whether a line can stand in a card in the raw form.

@@ -51,20 +51,6 @@ MatchScan StartMatchScan(const Card& card);
 std::optional<MatchEntry> NextMatch(MatchScan& scan, const Card& card,
                                     const SearchCriteria& criteria);
 
-// The cards at the start of a run of plain cards (PlainCardsAhead) that a listing can
-// pass over without loading them: cards of which NextMatch would give no entry and, with
-// `note`, note nothing (no "Rating: " line outside every block, no block cut short by
-// the card's end, no rating that does not read as written). A card is counted only once
-// where it ends is known, at `end`: where the next card's count line begins, or the end
-// of the run; `lines` is how many lines the cards counted hold, their count lines
-// included.
-struct QuietCards {
-  std::int64_t cards = 0;
-  std::size_t end = 0;
-  std::int64_t lines = 0;
-};
-QuietCards CountQuietCards(const PlainCardRun& run, const SearchCriteria& criteria, bool note);
-
 // The listed lines of one match's body (entry_layout.h): how many of its lines are not
 // empty, and how long the longest of them is.
 struct MatchBodySize {

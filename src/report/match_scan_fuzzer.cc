@@ -25,6 +25,7 @@
 #include "report/card_block_cases_test_support.h"
 #include "report/entry_spot.h"
 #include "report/match_scan.h"
+#include "report/quiet_cards.h"
 #include "report/screen_printer.h"
 #include "report/text_printer.h"
 
