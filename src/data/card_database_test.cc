@@ -86,7 +86,51 @@ struct Reading {
   std::optional<CardFailure> failure;
 };
 
-Reading ReadCollection(const std::string& directory) {
+// The plain cards from byte `at` of a run, up to `most` of them, each a count line of its
+// number of lines, then those lines, all standing whole before the run's end: how many
+// there are, where they end and how many lines they hold. Each card's lines, joined by
+// "|" after each, are appended to `texts` when it is given.
+struct PlainCards {
+  std::int64_t cards = 0;
+  std::size_t end = 0;
+  std::int64_t lines = 0;
+};
+
+PlainCards CountPlainCards(const PlainCardRun& run, std::size_t at, std::int64_t most,
+                           std::vector<std::string>* texts = nullptr) {
+  PlainCards found{0, at, 0};
+  // The line from `start` (its text, and where the next begins), if it ends in the run.
+  const auto line_at = [&](std::size_t start) -> std::optional<std::string_view> {
+    const char* const text = reinterpret_cast<const char*>(run.origin) + start;
+    const char* const cr = std::find(text, text + (run.end - start), '\r');
+    if (cr == text + (run.end - start)) return std::nullopt;
+    return std::string_view(text, static_cast<std::size_t>(cr - text));
+  };
+  while (found.cards < most && found.end < run.end) {
+    std::size_t next = found.end;
+    const auto count_line = line_at(next);
+    if (!count_line) break;
+    const std::int64_t count = std::stoll(std::string(*count_line));
+    next += count_line->size() + 2;
+    std::string text;
+    std::int64_t k = 0;
+    for (; k < count && next < run.end; ++k) {
+      const auto line = line_at(next);
+      if (!line) break;
+      text += std::string(*line) + "|";
+      next += line->size() + 2;
+    }
+    if (k < count) break;
+    if (texts != nullptr) texts->push_back(text);
+    found = PlainCards{found.cards + 1, next, found.lines + count + 1};
+  }
+  return found;
+}
+
+// With `pass_runs`, up to three of the cards ahead that stand plain are passed over at a
+// time (PassPlainCards), as the listing forms pass over those without an entry, and
+// taken as the bytes they stand in, their titles "Title N".
+Reading ReadCollection(const std::string& directory, bool pass_runs = false) {
   Reading reading;
   auto opened = OpenCardDatabase(directory);
   if (auto* failure = std::get_if<CardFailure>(&opened)) {
@@ -96,6 +140,17 @@ Reading ReadCollection(const std::string& directory) {
   CardDatabase& database = std::get<CardDatabase>(opened);
   Card card;
   while (HasNextCard(database)) {
+    const PlainCardRun run = pass_runs ? PlainCardsAhead(database) : PlainCardRun{};
+    std::vector<std::string> texts;
+    const PlainCards plain =
+        CountPlainCards(run, run.start, std::min<std::int64_t>(run.most, 3), &texts);
+    if (plain.cards > 0) {
+      for (const std::string& text : texts) {
+        reading.cards.push_back("Title " + std::to_string(reading.cards.size() + 1) + ":" + text);
+      }
+      PassPlainCards(database, plain.cards, plain.end, plain.lines);
+      continue;
+    }
     reading.failure = LoadNextCard(database, card);
     if (reading.failure) break;
     std::string text = card.title + ":";
@@ -142,24 +197,6 @@ TEST_F(CardDatabaseTest, ThirtyCardsAFile) {
   }
 }
 
-// Where the `cards` plain cards from byte `at` of a run end, and how many lines they hold:
-// each a count line of its number of lines, then those lines.
-std::pair<std::size_t, std::int64_t> PlainCardsEnd(const PlainCardRun& run, std::size_t at,
-                                                   std::int64_t cards) {
-  std::int64_t lines = 0;
-  const auto line_at = [&](std::size_t start) {
-    const char* const text = reinterpret_cast<const char*>(run.origin) + start;
-    return std::string_view(
-        text, static_cast<std::size_t>(std::find(text, text + (run.end - start), '\r') - text));
-  };
-  for (std::int64_t c = 0; c < cards; ++c) {
-    const std::int64_t count = std::stoll(std::string(line_at(at)));
-    for (std::int64_t k = 0; k <= count; ++k) at += line_at(at).size() + 2;
-    lines += count + 1;
-  }
-  return {at, lines};
-}
-
 // Plain cards passed over in runs leave the reader where loading them would have: the
 // cards after them have their own numbers, titles, lines and line numbers. No run begins
 // at a file's first card or takes more than the file, the collection or the plain titles
@@ -187,10 +224,9 @@ TEST_F(CardDatabaseTest, PlainCardsPassedOverLeaveTheReaderInStep) {
       if (run.most > 0) {
         EXPECT_NE(next % kCardsPerFile, 1) << "a run at the first card of a file";
         EXPECT_LE(next - 1 + run.most, std::min<std::int64_t>(65, database.last_card_of_file));
-        const std::int64_t cards = std::min(taken, run.most);
-        const auto [end, lines] = PlainCardsEnd(run, run.start, cards);
-        PassPlainCards(database, cards, end, lines);
-        for (std::int64_t c = next; c < next + cards; ++c) passed.push_back(c);
+        const PlainCards plain = CountPlainCards(run, run.start, std::min(taken, run.most));
+        PassPlainCards(database, plain.cards, plain.end, plain.lines);
+        for (std::int64_t c = next; c < next + plain.cards; ++c) passed.push_back(c);
         continue;
       }
       const std::int64_t line = NextCardLine(database);
@@ -571,24 +607,32 @@ TEST_F(CardDatabaseTest, EverySystemCallThatFailsEndsTheReadingAtItsFile) {
   ASSERT_EQ(whole.cards.size(), 65u);
   const std::int64_t calls = SystemCallsMade();
   ASSERT_GE(calls, 12);
+  // Passing plain cards over in runs makes the same calls, and gives the same cards.
+  ScriptSystemCallFailure(0, 0);
+  const Reading passing = ReadCollection(Directory(), true);
+  EXPECT_TRUE(passing.cards == whole.cards);
+  EXPECT_EQ(SystemCallsMade(), calls);
   for (std::int64_t call = 1; call <= calls; ++call) {
     SCOPED_TRACE("call " + std::to_string(call));
-    // Interrupted by a signal, the call is made again.
-    ScriptSystemCallFailure(call, EINTR);
-    const Reading interrupted = ReadCollection(Directory());
-    EXPECT_FALSE(interrupted.failure);
-    EXPECT_EQ(interrupted.cards, whole.cards);
-    for (const int error : {EIO, ENOMEM, EMFILE, ENFILE}) {
-      SCOPED_TRACE(std::strerror(error));
-      ScriptSystemCallFailure(call, error);
-      const Reading failed = ReadCollection(Directory());
-      ASSERT_TRUE(failed.failure);
-      EXPECT_EQ(failed.failure->message, error == ENOMEM ? kOutOfMemory : kPathFileAccessError);
-      EXPECT_EQ(failed.failure->system_error, error);
-      EXPECT_EQ(failed.failure->file, FileOfCall(Directory(), call));
-      // What was read before the failure is the start of the collection, exactly.
-      ASSERT_LE(failed.cards.size(), whole.cards.size());
-      EXPECT_TRUE(std::equal(failed.cards.begin(), failed.cards.end(), whole.cards.begin()));
+    for (const bool pass_runs : {false, true}) {
+      SCOPED_TRACE(pass_runs ? "runs passed over" : "every card loaded");
+      // Interrupted by a signal, the call is made again.
+      ScriptSystemCallFailure(call, EINTR);
+      const Reading interrupted = ReadCollection(Directory(), pass_runs);
+      EXPECT_FALSE(interrupted.failure);
+      EXPECT_EQ(interrupted.cards, whole.cards);
+      for (const int error : {EIO, ENOMEM, EMFILE, ENFILE}) {
+        SCOPED_TRACE(std::strerror(error));
+        ScriptSystemCallFailure(call, error);
+        const Reading failed = ReadCollection(Directory(), pass_runs);
+        ASSERT_TRUE(failed.failure);
+        EXPECT_EQ(failed.failure->message, error == ENOMEM ? kOutOfMemory : kPathFileAccessError);
+        EXPECT_EQ(failed.failure->system_error, error);
+        EXPECT_EQ(failed.failure->file, FileOfCall(Directory(), call));
+        // What was read before the failure is the start of the collection, exactly.
+        ASSERT_LE(failed.cards.size(), whole.cards.size());
+        EXPECT_TRUE(std::equal(failed.cards.begin(), failed.cards.end(), whole.cards.begin()));
+      }
     }
   }
   ScriptSystemCallFailure(0, 0);
