@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <string_view>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -116,7 +117,9 @@ template <typename Starts>
                                                            const SearchCriteria& criteria,
                                                            bool note, Starts starts) {
   QuietCards quiet{0, run.start, 0};
-  if (run.most <= 0 || run.start >= run.end) return quiet;
+  // Where lines begin is kept in 32 bits, as a block's bytes are far fewer.
+  constexpr std::size_t kFarthest = std::numeric_limits<std::uint32_t>::max() - 64;
+  if (run.most <= 0 || run.start >= run.end || run.end > kFarthest) return quiet;
   const unsigned char* const bytes = run.origin;
   const StarRating least = LeastMagnitudeToMeet(criteria);
   std::int64_t cards = 0;
