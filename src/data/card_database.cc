@@ -177,8 +177,7 @@ bool TakePlainCard(CardDatabase& database, Card& card, CardForm form) {
   }
   card.line_count = static_cast<float>(wanted);
   if (form == CardForm::kRaw) {
-    card.raw = RawCardLines{
-        true, wanted, buffer, line_ends, plain.colons.data(), plain.up_to_nine.data(), first, end};
+    card.raw = RawCardLines{true, wanted, buffer, line_ends, plain.colons.data(), first, end};
   } else {
     ViewPlainLines(buffer, line_ends, first, wanted, card.lines);
   }

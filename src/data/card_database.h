@@ -50,15 +50,14 @@ struct CardDatabase {
 // `count` lines from byte `first` to byte `end` counted from `origin`, each followed by
 // CR LF and holding no NUL, LF, CR or Ctrl-Z; bit b of word w of `line_ends` is set when
 // byte 64 * w + b from `origin` is the CR of one of them (PlainLines::line_ends), and
-// that of `colons` when it is a colon (PlainLines::colons), that of `up_to_nine` when it
-// is at or below '9' (PlainLines::up_to_nine). Valid as long as views into the block are.
+// that of `colons` when it is a colon (PlainLines::colons). Valid as long as views into
+// the block are.
 struct RawCardLines {
   bool held = false;  // whether the card is in this form
   std::size_t count = 0;
   const unsigned char* origin = nullptr;
   const std::uint64_t* line_ends = nullptr;
   const std::uint64_t* colons = nullptr;
-  const std::uint64_t* up_to_nine = nullptr;
   std::size_t first = 0;
   std::size_t end = 0;
 };

@@ -85,7 +85,6 @@ inline RawCardOfLines MakeRawCard(const std::vector<std::string>& lines, float c
                               marked.bytes.data(),
                               marked.line_ends.data(),
                               marked.colons.data(),
-                              marked.up_to_nine.data(),
                               marked.starts.size() > 1 ? marked.starts[1] : marked.end,
                               marked.end};
   return raw;
