@@ -22,18 +22,6 @@ inline std::size_t RawLineEnd(const unsigned char* bytes, const std::uint64_t* l
   return bytes[start + 1] == '\r' ? start + 1 : PlainLineEnd(line_ends, start);
 }
 
-// RawBlockLength of the plain line beginning at `start`, the usual count of one digit
-// told inline.
-[[gnu::always_inline]] inline std::int64_t RawBlockLengthAt(const unsigned char* bytes,
-                                                            const std::uint64_t* line_ends,
-                                                            std::size_t start) {
-  const unsigned char first = bytes[start];
-  if (first - unsigned{'0'} <= 9 && bytes[start + 1] == '\r') {
-    return first == '0' ? 0 : first - '0' + 1;
-  }
-  return RawBlockLength(bytes, start, PlainLineEnd(line_ends, start));
-}
-
 // Writes where the lines of the bits of `looked_at` begin, the word's bit 0 standing for
 // byte `base`, to `out` on, in order; returns how many. Four are written whatever the
 // number: with one or two to a word, a branch on how many there are would be guessed
@@ -183,7 +171,8 @@ template <typename Starts>
       }
       if (bytes[start] <= '9') {
         if (i < next_line) continue;  // a body line
-        const std::int64_t length = RawBlockLengthAt(bytes, run.line_ends, start);
+        const std::int64_t length =
+            RawBlockLength(bytes, start, RawLineEnd(bytes, run.line_ends, start));
         if (length <= 0) continue;
         if (note && length > last_line - i) return quiet;  // a block cut short
         next_line = i + length + 1;

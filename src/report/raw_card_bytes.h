@@ -63,8 +63,11 @@ inline bool RawRatingReadsAsWritten(const unsigned char* at, std::size_t length)
 }
 
 // The length of the body of the block that the line from `start` to its CR at `end`
-// opens, as NextBlock counts it; 0 or less when it opens none.
-inline std::int64_t RawBlockLength(const unsigned char* bytes, std::size_t start, std::size_t end) {
+// opens, as NextBlock counts it; 0 or less when it opens none. Inline whatever the
+// compiler would choose: both walks ask it of every line that may open a block, nearly
+// always a count of one digit.
+[[gnu::always_inline]] inline std::int64_t RawBlockLength(const unsigned char* bytes,
+                                                          std::size_t start, std::size_t end) {
   const unsigned char first = bytes[start];
   // Only a line that begins with a digit, a sign, a point, "&" or a blank can have a
   // value (MayBeCount), and all of those come before the letters.
