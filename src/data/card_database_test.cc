@@ -36,6 +36,18 @@ std::string Titles(int count) {
   return text;
 }
 
+// A collection of `count` cards, each with one line naming it, thirty to a file, the
+// second file named `second` (in capitals, it is looked for in the folder).
+void WriteCollection(const CardDirectoryTest& test, int count,
+                     const std::string& second = "cardra.002") {
+  test.WriteFile("card.inf", std::to_string(count) + "\r\n");
+  test.WriteFile("card.ovv", Titles(count));
+  for (int first = 1, file = 1; first <= count; first += kCardsPerFile, ++file) {
+    test.WriteFile(file == 2 ? second : CardTextFileName(file),
+                   CardText(first, std::min(first + kCardsPerFile - 1, count)));
+  }
+}
+
 std::string Joined(const std::vector<std::string_view>& lines) {
   std::string joined;
   for (std::string_view line : lines) joined += (joined.empty() ? "" : "|") + std::string(line);
@@ -539,11 +551,7 @@ TEST_F(CardDatabaseTest, FilesReadAgainAfterASeekMustBeTheFilesFirstRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile("card.inf", "65\r\n");
-    WriteFile("card.ovv", Titles(65));
-    WriteFile("cardra.001", CardText(1, 30));
-    WriteFile("cardra.002", CardText(31, 60));
-    WriteFile("cardra.003", CardText(61, 65));
+    WriteCollection(*this, 65);
     auto opened = OpenCardDatabase(Directory());
     ASSERT_TRUE(std::holds_alternative<CardDatabase>(opened));
     CardDatabase& database = std::get<CardDatabase>(opened);
@@ -671,10 +679,7 @@ std::variant<std::string, CardFailure> ReadAgain(const CardDatabase& database,
 }  // namespace
 
 TEST_F(CardDatabaseTest, TitlesAndBytesAreReadAgainFromTheFilesFirstRead) {
-  WriteFile("card.inf", "35\r\n");
-  WriteFile("card.ovv", Titles(35));
-  WriteFile("cardra.001", CardText(1, 30));
-  WriteFile("CARDRA.002", CardText(31, 35));
+  WriteCollection(*this, 35, "CARDRA.002");
   auto read = ReadOnce(Directory());
   ASSERT_TRUE(std::holds_alternative<CardDatabase>(read));
   CardDatabase& database = std::get<CardDatabase>(read);
