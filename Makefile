@@ -1,6 +1,6 @@
 # Front door to the CMake build.
 #   make                build the program, build/starsift: needs only a C++ compiler, CMake,
-#                       pkg-config, ncurses and simdjson
+#                       pkg-config and ncurses
 #   make run            build and start Starsift on the sample collection in examples/sample
 #   make install        install the stripped program, its manual page and the bash and zsh
 #                       completions under DESTDIR and PREFIX (PREFIX=/usr/local)

@@ -2,12 +2,11 @@
 # Makes sure the packages that build Starsift are installed (Debian).
 # As root it installs what is missing; otherwise, and always with --check, it prints the
 # command to run and fails.
-# Without an argument it wants what builds the program (libsimdjson-dev reads the JSON
-# Lines of --import); with "test" also GoogleTest,
+# Without an argument it wants what builds the program; with "test" also GoogleTest,
 # libvterm, clang, zsh (for its completion test) and the locale sources the tests compile a
-# locale from, with "bench"
-# Google Benchmark and libvterm, with "fuzz" clang and its libFuzzer, with "deb" what
-# builds the Debian package (the Build-Depends of debian/control).
+# locale from, with "bench" Google Benchmark and libvterm, with "fuzz" clang and its
+# libFuzzer, with "deb" what builds the Debian package (the Build-Depends of
+# debian/control).
 #
 #   scripts/install-deps.sh [--check] [test|bench|fuzz|deb]
 set -euo pipefail
@@ -17,7 +16,7 @@ if [ "${1:-}" = "--check" ]; then
   install=no
   shift
 fi
-packages=(g++ cmake make pkg-config libncurses-dev libsimdjson-dev)
+packages=(g++ cmake make pkg-config libncurses-dev)
 case "${1:-}" in
   "") ;;
   test) packages+=(libgtest-dev libvterm-dev clang locales zsh) ;;

@@ -27,8 +27,7 @@ constexpr std::size_t kReadBlock = 128 * 1024;
 // with every character written as an escape.
 constexpr std::size_t kMostJsonLine = std::size_t{100} << 20;
 
-// The lines of the input, read from a descriptor into one buffer that keeps kJsonPadding
-// bytes to spare after what it holds.
+// The lines of the input, read from a descriptor into one buffer.
 struct LineInput {
   int descriptor = 0;
   std::vector<char> buffer;
@@ -54,8 +53,8 @@ bool ReadMore(LineInput& input) {
     input.end -= input.start;
     input.start = 0;
   }
-  if (input.buffer.size() < input.end + kReadBlock + kJsonPadding) {
-    input.buffer.resize(input.end + kReadBlock + kJsonPadding);
+  if (input.buffer.size() < input.end + kReadBlock) {
+    input.buffer.resize(input.end + kReadBlock);
   }
   for (;;) {
     const ssize_t count = read(input.descriptor, input.buffer.data() + input.end, kReadBlock);

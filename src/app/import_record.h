@@ -1,22 +1,18 @@
 // One line of the JSON Lines that --import reads: a card, {"title":"...","lines":[...]},
 // as --export writes it, or an entry, {"title":"...","rating":"...","lines":[...]}, as
-// --json writes it. The JSON is read by simdjson; this file turns what it reads into code
-// page 437 texts and says where in the line anything it refuses stands.
+// --json writes it. The JSON is read by JsonReader; this file turns what it reads into
+// code page 437 texts and says where in the line anything it refuses stands.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/json_reader.h"
 #include "common/text.h"
-
-// The bytes a JSON line must have readable after its end for the parser (which may read
-// ahead), whatever they hold.
-constexpr std::size_t kJsonPadding = 64;
 
 enum class RecordShape {
   kCard,   // no "rating": the lines are the card's, written as they stand
@@ -42,24 +38,15 @@ struct ImportRecord {
 };
 
 // A line refused: where (a byte offset in the line) and why.
-struct RecordError {
-  std::size_t at = 0;
-  std::string message;
-};
+using RecordError = JsonFault;
 
-// The JSON parser and its buffers, kept from line to line.
+// What the reading keeps from line to line: the buffer strings are decoded into.
 struct RecordParser {
-  struct State;
-  std::unique_ptr<State> state;
-  RecordParser();
-  RecordParser(RecordParser&&) noexcept;
-  RecordParser& operator=(RecordParser&&) noexcept;
-  ~RecordParser();
+  std::string decoded;
 };
 
-// Reads one JSON line, which must have kJsonPadding readable bytes after its end, into
-// `record` (emptied first, its storage kept). Refuses a line that is not JSON, not an
-// object, or not one of the two shapes ("title" and "lines" must be there, as a string
+// Reads one JSON line into `record` (emptied first, its storage kept). Refuses a line that is not
+// JSON, not an object, or not one of the two shapes ("title" and "lines" must be there, as a string
 // and a list of strings; "rating" a string, "card" a card number; each at most once;
 // other members are read and left), and a text with a character that no code page 437
 // code shows, naming it.

@@ -7,11 +7,12 @@
 
 namespace {
 
-// Reads one line as the import does, from a copy with the padding the parser wants.
+// Reads one line as the import does, from a copy of it alone in its own memory, so that
+// a read past its end is the sanitizer's to find.
 std::optional<RecordError> Read(RecordParser& parser, const std::string& line,
                                 ImportRecord& record) {
-  std::string padded = line + std::string(kJsonPadding, ' ');
-  return ReadImportRecord(parser, std::string_view(padded).substr(0, line.size()), record);
+  const std::vector<char> copy(line.begin(), line.end());
+  return ReadImportRecord(parser, std::string_view(copy.data(), copy.size()), record);
 }
 
 TEST(ImportRecordTest, ReadsCardsAndEntriesAsCodePage437) {
