@@ -349,18 +349,6 @@ void StandAt(CardDatabase& database, const CardDatabaseSpot& spot) {
 
 }  // namespace
 
-bool ReadPlainCount(std::string_view line, std::size_t& value) {
-  constexpr std::size_t kMostDigits = 6;
-  if (line.empty() || line.size() > kMostDigits) return false;
-  value = 0;
-  for (const char c : line) {
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (digit > 9) return false;
-    value = value * 10 + digit;
-  }
-  return true;
-}
-
 std::variant<CardDatabase, CardFailure> OpenCardDatabase(std::string directory,
                                                          ReadProgress progress) {
   CardDatabase database;

@@ -133,7 +133,18 @@ bool HasNextCard(const CardDatabase& database);
 // and few enough that their value is exact in single precision (NumericValue reads them
 // to the same number): whether it is one. A card whose count line is one, and whose
 // lines stand plain in the block, is taken from the block as it stands.
-bool ReadPlainCount(std::string_view line, std::size_t& value);
+// Inline: a run of quiet cards reads one at every card.
+inline bool ReadPlainCount(std::string_view line, std::size_t& value) {
+  constexpr std::size_t kMostDigits = 6;
+  if (line.empty() || line.size() > kMostDigits) return false;
+  value = 0;
+  for (const char c : line) {
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
 
 // The cards that stand plain in the block of the card-text file read last, from the next
 // card on: the bytes from `start`, where the next card's count line begins, to `end`,

@@ -100,6 +100,17 @@ inline bool ShortWrittenRatingValue(std::uint64_t eight, std::size_t n, float& v
   return (kShortRatings.slots[slot] == word) & (length == n) & (word != 0);
 }
 
+// ShortWrittenRatingValue for a text of nine bytes, its first byte `first` and the eight
+// after it read as `rest`. A written form of nine bytes is "-" or "*" in front of one of
+// eight that does not begin with "-": "-**** 1/4" is minus "**** 1/4", "***** 1/2" one
+// star more than "**** 1/2".
+inline bool NineByteWrittenRatingValue(unsigned char first, std::uint64_t rest, float& value) {
+  float after = 0;
+  const bool written = ShortWrittenRatingValue(rest, 8, after) && (rest & 0xFF) != '-';
+  value = first == '-' ? -after : after + 1.0f;
+  return written & ((first == '-') | (first == '*'));
+}
+
 // ShortWrittenRatingValue without the value.
 inline bool ShortReadsAsWritten(std::uint64_t eight, std::size_t n) {
   float value = 0;

@@ -52,19 +52,25 @@ TEST(WrittenRatingTest, AgreesWithTheWrittenFormOverRandomTexts) {
   EXPECT_EQ(ReadsAsWrittenSlowly(longest), true);
 }
 
-// The word-at-once forms agree with ReadsAsWritten and ParseRating on every text of up to five
-// bytes over the characters ratings are written with (and a NUL), and on random longer ones,
-// whatever bytes follow the text.
-TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToEightBytes) {
+// The word-at-once forms agree with ReadsAsWritten and ParseRating on every text of up to
+// five bytes over the characters ratings are written with (and a NUL), and on random
+// longer ones of up to nine, whatever bytes follow the text.
+TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToNineBytes) {
   const std::string alphabet("* -/1234DUx\0", 12);
   std::mt19937 random(11);
   const auto agrees = [&](const std::string& text) {
-    unsigned char bytes[8];
+    unsigned char bytes[9];
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
     std::memcpy(bytes, text.data(), text.size());
     std::uint64_t eight;
-    std::memcpy(&eight, bytes, sizeof eight);
+    std::memcpy(&eight, bytes + (text.size() == 9 ? 1 : 0), sizeof eight);
     float value = 0;
+    if (text.size() == 9) {
+      const bool written = NineByteWrittenRatingValue(bytes[0], eight, value);
+      return written == ReadsAsWritten(text) &&
+             (!written || std::bit_cast<std::uint32_t>(value) ==
+                              std::bit_cast<std::uint32_t>(ParseRating(text)));
+    }
     const bool written = ShortWrittenRatingValue(eight, text.size(), value);
     // The value of a written form is the one ParseRating gives, to the bit.
     if (written &&
@@ -93,13 +99,13 @@ TEST(WrittenRatingTest, ShortFormAgreesOnEveryTextOfUpToEightBytes) {
       for (const char* fraction : {"", "1/4", "1/2", "3/4", " 1/4", " 1/2", " 3/4", "2/4", " 1/3",
                                    "1/", "/2", "  1/2", "x", "DUD"}) {
         text = std::string(minus) + std::string(stars, '*') + fraction;
-        if (text.size() > 8) continue;
+        if (text.size() > 9) continue;
         ASSERT_TRUE(agrees(text)) << '\'' << text << '\'';
       }
     }
   }
   for (int round = 0; round < 200000; ++round) {
-    text.assign(6 + random() % 3, ' ');
+    text.assign(6 + random() % 4, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_TRUE(agrees(text)) << '\'' << text << '\'';
   }

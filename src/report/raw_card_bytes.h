@@ -23,12 +23,20 @@ inline std::uint64_t FirstEight(const unsigned char* line) {
   return bytes;
 }
 
+// Whether the `length` bytes from `at`, which eight bytes may be read from, are a written
+// form of up to nine bytes, the usual rating (its value then in `value`): looked up
+// rather than read.
+inline bool RawShortWrittenRatingValue(const unsigned char* at, std::size_t length,
+                                       StarRating& value) {
+  if (length <= 8) return ShortWrittenRatingValue(FirstEight(at), length, value);
+  return length == 9 && NineByteWrittenRatingValue(at[0], FirstEight(at + 1), value);
+}
+
 // ParseRating of the `length` bytes from `at`, which eight bytes may be read from (a
-// rating of a card in the raw form, or a view of one): a written form of up to eight
-// bytes, the usual rating, is looked up rather than read.
+// rating of a card in the raw form, or a view of one).
 inline StarRating RawRatingValue(const unsigned char* at, std::size_t length) {
   StarRating value = 0;
-  if (length <= 8 && ShortWrittenRatingValue(FirstEight(at), length, value)) return value;
+  if (RawShortWrittenRatingValue(at, length, value)) return value;
   return ParseRating(std::string_view(reinterpret_cast<const char*>(at), length));
 }
 
@@ -58,7 +66,8 @@ inline bool RawRatingLineMeets(const unsigned char* bytes, std::size_t start, st
 // ReadsAsWritten of the rating text of `length` bytes at `at`, from which eight bytes may
 // be read.
 inline bool RawRatingReadsAsWritten(const unsigned char* at, std::size_t length) {
-  if (length <= 8) return ShortReadsAsWritten(FirstEight(at), length);
+  StarRating value = 0;
+  if (length <= 9) return RawShortWrittenRatingValue(at, length, value);
   return ReadsAsWritten(std::string_view(reinterpret_cast<const char*>(at), length));
 }
 
