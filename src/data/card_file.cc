@@ -951,17 +951,20 @@ template <typename Chunk>
                                                          std::size_t start, std::size_t length,
                                                          std::uint64_t* words,
                                                          const ByteMarks& marks, Chunk chunk) {
-  // MarkState's, in locals that stay in registers.
+  // MarkState's, in locals that stay in registers; and the marks' words, which the
+  // stores to `words` would otherwise make the compiler load again at every chunk.
   std::size_t line_start = start;
   std::uint64_t carry = 0;
   bool maybe_long = false;
+  std::uint64_t* const colons = marks.colons;
+  std::uint64_t* const up_to_nine = marks.up_to_nine;
   for (std::size_t base = start / 64 * 64; base < length; base += 64) {
     std::uint64_t cr;
     std::uint64_t lf;
     ChunkMarks chunk_marks;
     std::uint64_t low = chunk(buffer + base, cr, lf, chunk_marks);
-    marks.colons[base / 64] = chunk_marks.colon;
-    marks.up_to_nine[base / 64] = chunk_marks.up_to_nine;
+    colons[base / 64] = chunk_marks.colon;
+    up_to_nine[base / 64] = chunk_marks.up_to_nine;
     if (base < start || length - base < 64) [[unlikely]] {
       // Only the bytes from `start` to the end of the block.
       std::uint64_t here = ~std::uint64_t{0};
