@@ -111,10 +111,10 @@ template <typename Starts>
   const unsigned char* const bytes = run.origin;
   const StarRating least = LeastMagnitudeToMeet(criteria);
   std::int64_t cards = 0;
-  bool in_card = false;         // whether a card is open: its count line met, its end not
-  std::int64_t count_line = 1;  // the line of the next card's count line, once none is open
-  std::int64_t last_line = 0;   // the open card's last line
-  std::int64_t next_line = 0;   // the open card's first line outside every block
+  // The last line of the card begun last (0 before the first), after which the next
+  // card's count line comes; and that card's first line outside every block.
+  std::int64_t last_line = 0;
+  std::int64_t next_line = 0;
   const std::size_t first_word = run.start / 64;
   const std::size_t last_word = (run.end - 1) / 64;
   std::uint64_t previous_ends = 0;
@@ -149,11 +149,10 @@ template <typename Starts>
     for (std::size_t k = 0; k < lines.count; ++k) {
       const std::size_t start = lines.starts[k];
       const std::int64_t i = lines.LineAt(start);
-      if (in_card && i > last_line) in_card = false;
-      if (!in_card) {
+      if (i > last_line) {
         // The next card's count line, which a plain count begins with a digit: the card
         // before it is passed over, and this one is begun.
-        if (i != count_line) return quiet;
+        if (i != last_line + 1) return quiet;
         quiet = QuietCards{cards, start, i - 1};
         std::size_t count = 0;
         if (cards == run.most ||
@@ -163,10 +162,8 @@ template <typename Starts>
           return quiet;
         }
         ++cards;
-        in_card = true;
         last_line = i + static_cast<std::int64_t>(count);
         next_line = i + 1;
-        count_line = last_line + 1;
         continue;
       }
       if (bytes[start] <= '9') {
@@ -192,7 +189,7 @@ template <typename Starts>
   }
   // A card whose last line is the run's last, the last card of its file most often,
   // ends where the run does.
-  if (in_card && ended == last_line) quiet = QuietCards{cards, run.end, last_line};
+  if (cards > 0 && ended == last_line) quiet = QuietCards{cards, run.end, last_line};
   return quiet;
 }
 
