@@ -182,8 +182,14 @@ template <typename Starts>
       }
       const unsigned char* const rating = bytes + start + kRatingPrefix.size();
       const std::size_t size = PlainLineEnd(run.line_ends, start) - start - kRatingPrefix.size();
-      if (note && !RawRatingReadsAsWritten(rating, size)) return quiet;
       StarRating stars = 0;
+      // A rating written as it reads, the usual one, has its value from the look that
+      // tells so, and is compared whatever its length.
+      if (RawShortWrittenRatingValue(rating, size, stars)) [[likely]] {
+        if (RatingMeets(criteria, stars)) return quiet;
+        continue;
+      }
+      if (note && !RawRatingReadsAsWritten(rating, size)) return quiet;
       if (RawRatingMeets(rating, size, criteria, least, stars)) return quiet;
     }
   }
