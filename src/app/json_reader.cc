@@ -94,32 +94,14 @@ long UnicodeEscape(std::string_view line, std::size_t u) {
 // when it is no escape JSON has.
 std::size_t DecodeEscape(std::string_view line, std::size_t at, std::string& text) {
   if (at + 1 >= line.size()) return 0;
-  switch (line[at + 1]) {
-    case '"':
-    case '\\':
-    case '/':
-      text += line[at + 1];
-      return at + 2;
-    case 'b':
-      text += '\b';
-      return at + 2;
-    case 'f':
-      text += '\f';
-      return at + 2;
-    case 'n':
-      text += '\n';
-      return at + 2;
-    case 'r':
-      text += '\r';
-      return at + 2;
-    case 't':
-      text += '\t';
-      return at + 2;
-    case 'u':
-      break;
-    default:
-      return 0;
+  // The escapes of one letter, and the bytes they stand for.
+  constexpr std::string_view kEscapes = "\"\\/bfnrt";
+  constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+  if (const std::size_t which = kEscapes.find(line[at + 1]); which != std::string_view::npos) {
+    text += kMeant[which];
+    return at + 2;
   }
+  if (line[at + 1] != 'u') return 0;
   const long first = UnicodeEscape(line, at + 1);
   if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return 0;
   if (first < 0xD800 || first > 0xDBFF) {
