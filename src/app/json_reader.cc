@@ -51,6 +51,26 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The type of the value that begins with the byte, or none when no value does.
+std::optional<JsonType> TypeBeginningWith(char c) {
+  if (c == '-' || IsDigit(c)) return JsonType::kNumber;
+  switch (c) {
+    case '{':
+      return JsonType::kObject;
+    case '[':
+      return JsonType::kList;
+    case '"':
+      return JsonType::kString;
+    case 't':
+    case 'f':
+      return JsonType::kBoolean;
+    case 'n':
+      return JsonType::kNull;
+    default:
+      return std::nullopt;
+  }
+}
+
 JsonFault NotAValue(const JsonReader& reader) {
   return {reader.at, "not JSON: " + QuotedToken(TokenAt(reader)) + " is not a JSON value"};
 }
@@ -145,21 +165,10 @@ std::size_t NumberEnd(std::string_view line, std::size_t at) {
 }  // namespace
 
 std::string_view JsonTypeName(JsonType type) {
-  switch (type) {
-    case JsonType::kList:
-      return "a list";
-    case JsonType::kObject:
-      return "an object";
-    case JsonType::kNumber:
-      return "a number";
-    case JsonType::kString:
-      return "a string";
-    case JsonType::kBoolean:
-      return "true or false";
-    case JsonType::kNull:
-      return "null";
-  }
-  return "a value";
+  // In the order of JsonType.
+  constexpr std::string_view kNames[] = {"an object", "a list",        "a string",
+                                         "a number",  "true or false", "null"};
+  return kNames[static_cast<std::size_t>(type)];
 }
 
 std::optional<JsonFault> CheckJsonLine(std::string_view line) {
@@ -200,34 +209,12 @@ bool AtLineEnd(JsonReader& reader) {
 std::optional<JsonFault> LookAtValue(JsonReader& reader, JsonType& type) {
   if (AtLineEnd(reader)) return NeverClosed(reader);
   const char c = reader.line[reader.at];
-  switch (c) {
-    case '{':
-      type = JsonType::kObject;
-      return std::nullopt;
-    case '[':
-      type = JsonType::kList;
-      return std::nullopt;
-    case '"':
-      type = JsonType::kString;
-      return std::nullopt;
-    case 't':
-    case 'f':
-      type = JsonType::kBoolean;
-      return std::nullopt;
-    case 'n':
-      type = JsonType::kNull;
-      return std::nullopt;
-    case ',':
-    case ':':
-    case ']':
-    case '}':
-      return JsonFault{reader.at, std::string("not JSON: a value is wanted here, not '") + c + "'"};
-    default:
-      break;
-  }
-  if (c == '-' || IsDigit(c)) {
-    type = JsonType::kNumber;
+  if (const std::optional<JsonType> begun = TypeBeginningWith(c)) {
+    type = *begun;
     return std::nullopt;
+  }
+  if (c == ',' || c == ':' || c == ']' || c == '}') {
+    return JsonFault{reader.at, std::string("not JSON: a value is wanted here, not '") + c + "'"};
   }
   return NotAValue(reader);
 }
