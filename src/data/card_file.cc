@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define STARSIFT_WIDE_CHUNKS 1
 #endif
@@ -865,9 +866,19 @@ struct WidestChunk {
 
 // How wide the processor looks at bytes: 0, 1 with AVX2, 2 with AVX-512 for bytes.
 int ChunkWidth() {
-  static const int width = __builtin_cpu_supports("avx512bw") ? 2
-                           : __builtin_cpu_supports("avx2")   ? 1
-                                                              : 0;
+  // The counts of zero bits that the marking takes at every chunk come with both
+  // widths on every processor known, but are asked for all the same: LZCNT by the
+  // processor's own word (CPUID 0x80000001, ECX bit 5), which not every compiler's
+  // __builtin_cpu_supports asks.
+  static const bool bits = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 5)) != 0 &&
+           __builtin_cpu_supports("bmi");
+  }();
+  static const int width = !bits                                ? 0
+                           : __builtin_cpu_supports("avx512bw") ? 2
+                           : __builtin_cpu_supports("avx2")     ? 1
+                                                                : 0;
   return width;
 }
 #endif
@@ -1015,15 +1026,13 @@ template <typename Chunk>
 }
 
 #if defined(STARSIFT_WIDE_CHUNKS)
-[[gnu::target("avx2"), gnu::noinline]] std::size_t MarkPlainLinesWide(const unsigned char* buffer,
-                                                                      std::size_t start,
-                                                                      std::size_t length,
-                                                                      std::uint64_t* words,
-                                                                      const ByteMarks& marks) {
+[[gnu::target("avx2,lzcnt,bmi"), gnu::noinline]] std::size_t MarkPlainLinesWide(
+    const unsigned char* buffer, std::size_t start, std::size_t length, std::uint64_t* words,
+    const ByteMarks& marks) {
   return MarkPlainLines(buffer, start, length, words, marks, WideChunk{});
 }
 
-[[gnu::target("avx512bw"), gnu::noinline]] std::size_t MarkPlainLinesWidest(
+[[gnu::target("avx512bw,lzcnt,bmi"), gnu::noinline]] std::size_t MarkPlainLinesWidest(
     const unsigned char* buffer, std::size_t start, std::size_t length, std::uint64_t* words,
     const ByteMarks& marks) {
   return MarkPlainLines(buffer, start, length, words, marks, WidestChunk{});
