@@ -10,17 +10,30 @@ namespace {
 
 // Passes over the cards ahead that stand plain in the block read, up to the first with
 // an entry or anything to note, without loading them: how many it passed, or nothing
-// when no card ahead stands so.
+// when no card ahead stands so, or the next may hold the filter's text.
 std::optional<std::int64_t> PassQuietCards(CardDatabase& database, const SearchCriteria& criteria,
                                            const ListingSink& sink) {
   // The reader notes nothing of plain lines, and its notes of the cards loaded were
   // taken in at those cards (NoteCard): a card passed over adds none.
-  const PlainCardRun run = PlainCardsAhead(database);
+  PlainCardRun run = PlainCardsAhead(database);
   if (run.most == 0) return std::nullopt;
+  SearchCriteria looked_for = criteria;
+  const bool filtered = sink.filter != nullptr && !sink.filter->folded.empty();
+  if (filtered) {
+    // A card without the filter's first text in its lines or its title has no entry that
+    // can pass: ReadMatches scans it for its notes alone, with criteria that no rating
+    // meets. The run goes as far as the first card that may hold the text.
+    run = RunWithoutText(run, PlainTitlesAhead(database, run.most), sink.filter->folded.front());
+    if (run.most == 0 || run.start >= run.end) return std::nullopt;
+    looked_for = SearchCriteria{};
+  }
   // As ReadMatches notes them: a file warned of already gets no other warning.
   const bool note = sink.warnings != nullptr && sink.warnings->texts_warned != database.texts.name;
-  const QuietCards quiet = CountQuietCards(run, criteria, note);
+  const QuietCards quiet = CountQuietCards(run, looked_for, note);
   PassPlainCards(database, quiet.cards, quiet.end, quiet.lines);
+  // A filtered run that passes none most often stopped at the text's card, which is
+  // loaded next; the loads before the next run are for runs stopped by a rating or a note.
+  if (filtered && quiet.cards == 0) return std::nullopt;
   return quiet.cards;
 }
 

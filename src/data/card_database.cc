@@ -427,6 +427,15 @@ PlainCardRun PlainCardsAhead(const CardDatabase& database) {
                       most};
 }
 
+std::string_view PlainTitlesAhead(const CardDatabase& database, std::int64_t cards) {
+  if (!database.reads_titles || cards <= 0) return {};
+  const CardFile& titles = database.titles;
+  std::size_t after = titles.position;
+  CountPlainLines(database.titles_plain, titles.position, static_cast<std::size_t>(cards), after);
+  return std::string_view(reinterpret_cast<const char*>(titles.buffer.get()) + titles.position,
+                          after - titles.position);
+}
+
 void PassPlainCards(CardDatabase& database, std::int64_t cards, std::size_t end,
                     std::int64_t lines) {
   if (cards <= 0) return;

@@ -165,6 +165,11 @@ struct PlainCardRun {
 // the first of its file, or does not begin a plain line of the block read last.
 PlainCardRun PlainCardsAhead(const CardDatabase& database);
 
+// The titles of the next `cards` cards of a run (no more than run.most of
+// PlainCardsAhead), as they stand in the block of "card.ovv" read last: each followed by
+// its CR LF. Empty when the titles are not read. Valid until the reader moves.
+std::string_view PlainTitlesAhead(const CardDatabase& database, std::int64_t cards);
+
 // Passes over `cards` cards of the run (no more than run.most) with their titles, as
 // LoadNextCard would have read them: the next card's count line begins at byte `end`,
 // and the cards passed hold `lines` lines, their count lines included.

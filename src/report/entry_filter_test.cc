@@ -10,15 +10,15 @@
 
 namespace {
 
-// The search the slow way: every place, every byte, A-Z folded.
-bool ContainsSlowly(const std::string& text, const std::string& folded) {
+// The search the slow way: every place, every byte, A-Z folded; the first place found.
+std::size_t FindSlowly(const std::string& text, const std::string& folded) {
   const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   for (std::size_t at = 0; at + folded.size() <= text.size(); ++at) {
     std::size_t i = 0;
     while (i < folded.size() && fold(text[at + i]) == folded[i]) ++i;
-    if (i == folded.size()) return true;
+    if (i == folded.size()) return at;
   }
-  return false;
+  return std::string::npos;
 }
 
 TEST(EntryFilterTest, MatchesAsciiLettersInEitherCaseAndAllElseExactly) {
@@ -45,13 +45,14 @@ TEST(EntryFilterTest, MatchesAsciiLettersInEitherCaseAndAllElseExactly) {
   }
 }
 
-// Texts of every length around the sixteen places tried at a time, with the text looked
-// for put at every place, agree with the slow search.
+// Texts of every length around the sixteen, thirty-two and sixty-four places tried at a
+// time, with the text looked for put at every place, agree with the slow search, on
+// whether it is there and where it is first.
 TEST(EntryFilterTest, AgreesWithTheSlowSearchAtEveryPlace) {
   std::mt19937 random(11);
   const std::string alphabet = "aAbBkK@`[{ \x82";
   for (int n = 0; n < 20000; ++n) {
-    std::string text(random() % 70, ' ');
+    std::string text(random() % 160, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     std::string folded(1 + random() % 5, ' ');
     for (char& c : folded) {
@@ -61,7 +62,10 @@ TEST(EntryFilterTest, AgreesWithTheSlowSearchAtEveryPlace) {
     if (random() % 2 == 0 && folded.size() <= text.size()) {
       text.replace(random() % (text.size() - folded.size() + 1), folded.size(), folded);
     }
-    ASSERT_EQ(ContainsFolded(text, folded), ContainsSlowly(text, folded))
+    const std::size_t first = FindSlowly(text, folded);
+    ASSERT_EQ(ContainsFolded(text, folded), first != std::string::npos)
+        << '\'' << text << "' / '" << folded << '\'';
+    ASSERT_EQ(RunFindFolded(text, MakeFoldedText(folded)), first)
         << '\'' << text << "' / '" << folded << '\'';
   }
 }

@@ -20,6 +20,20 @@ FoldedText MakeFoldedText(std::string_view text) {
   return find;
 }
 
+namespace {
+
+// RunFindFolded a place at a time.
+std::size_t FindFoldedByBytes(std::string_view text, const FoldedText& find) {
+  const std::size_t length = find.folded.size();
+  if (length == 0) return 0;
+  for (std::size_t at = 0; at + length <= text.size(); ++at) {
+    if (FoldsTo(text.data() + at, find.folded.data(), length)) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 #if defined(STARSIFT_WIDE_FIND)
 
 namespace {
@@ -42,19 +56,20 @@ namespace {
       _mm256_cmpeq_epi8(starts, Twice(find.first)), _mm256_cmpeq_epi8(ends, Twice(find.last)))));
 }
 
-bool AtCandidates(const char* at, unsigned candidates, const FoldedText& find) {
+// The first of the candidate places from `at` where the text lies, as an offset from
+// `at`, or 32 when it lies at none.
+unsigned AtCandidates(const char* at, unsigned candidates, const FoldedText& find) {
   for (; candidates != 0; candidates &= candidates - 1) {
-    if (FoldsTo(at + __builtin_ctz(candidates), find.folded.data(), find.folded.size())) {
-      return true;
-    }
+    const auto place = static_cast<unsigned>(__builtin_ctz(candidates));
+    if (FoldsTo(at + place, find.folded.data(), find.folded.size())) return place;
   }
-  return false;
+  return 32;
 }
 
-// Whether the text lies within a text of at least 31 characters more than it. Sixty-four
-// places are looked at in a round; candidates are rare, and a round without any costs
-// one test.
-[[gnu::target("avx2")]] bool WideHoldsFolded(std::string_view text, const FoldedText& find) {
+// Where the text first lies within a text of at least 31 characters more than it, or
+// npos. Sixty-four places are looked at in a round; candidates are rare, and a round
+// without any costs one test.
+[[gnu::target("avx2")]] std::size_t WideFindFolded(std::string_view text, const FoldedText& find) {
   const std::size_t places = text.size() - find.folded.size() + 1;
   const char* const start = text.data();
   std::size_t at = 0;
@@ -62,19 +77,25 @@ bool AtCandidates(const char* at, unsigned candidates, const FoldedText& find) {
     const unsigned first = WideCandidates(start + at, find);
     const unsigned second = WideCandidates(start + at + 32, find);
     if ((first | second) == 0) continue;
-    if (AtCandidates(start + at, first, find) || AtCandidates(start + at + 32, second, find)) {
-      return true;
+    if (const unsigned place = AtCandidates(start + at, first, find); place < 32) {
+      return at + place;
+    }
+    if (const unsigned place = AtCandidates(start + at + 32, second, find); place < 32) {
+      return at + 32 + place;
     }
   }
   for (; at + 32 <= places; at += 32) {
     const unsigned candidates = WideCandidates(start + at, find);
-    if (candidates != 0 && AtCandidates(start + at, candidates, find)) return true;
+    if (const unsigned place = AtCandidates(start + at, candidates, find); place < 32) {
+      return at + place;
+    }
   }
-  if (at == places) return false;
+  if (at == places) return std::string_view::npos;
   // The last thirty-two places, of which those before `at` were looked at already.
   const std::size_t from = places - 32;
   const unsigned candidates = WideCandidates(start + from, find) & (~0u << (at - from));
-  return candidates != 0 && AtCandidates(start + from, candidates, find);
+  const unsigned place = AtCandidates(start + from, candidates, find);
+  return place < 32 ? from + place : std::string_view::npos;
 }
 
 bool HasWideLook() {
@@ -86,15 +107,26 @@ bool HasWideLook() {
 
 bool RunHoldsFolded(std::string_view text, const FoldedText& find) {
   if (!find.folded.empty() && text.size() >= find.folded.size() + 31 && HasWideLook()) {
-    return WideHoldsFolded(text, find);
+    return WideFindFolded(text, find) != std::string_view::npos;
   }
   return HoldsFolded(text, find);
+}
+
+std::size_t RunFindFolded(std::string_view text, const FoldedText& find) {
+  if (!find.folded.empty() && text.size() >= find.folded.size() + 31 && HasWideLook()) {
+    return WideFindFolded(text, find);
+  }
+  return FindFoldedByBytes(text, find);
 }
 
 #else
 
 bool RunHoldsFolded(std::string_view text, const FoldedText& find) {
   return HoldsFolded(text, find);
+}
+
+std::size_t RunFindFolded(std::string_view text, const FoldedText& find) {
+  return FindFoldedByBytes(text, find);
 }
 
 #endif

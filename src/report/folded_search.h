@@ -117,3 +117,7 @@ inline bool HoldsFolded(std::string_view text, const FoldedText& find) {
 // HoldsFolded for long runs, such as a card's lines, where a look at thirty-two places at
 // a time pays: made so on processors that have AVX2.
 bool RunHoldsFolded(std::string_view text, const FoldedText& find);
+
+// Where the text first lies within `text` (0 for the empty text), or
+// std::string_view::npos: RunHoldsFolded's look, telling the place.
+std::size_t RunFindFolded(std::string_view text, const FoldedText& find);

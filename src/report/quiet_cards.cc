@@ -135,7 +135,13 @@ template <typename Starts>
         ends &= ~std::uint64_t{0} << (run.start % 64);
         begins = (ends << 2) | (std::uint64_t{1} << (run.start % 64));
       }
-      if (word == last_word) begins &= ~std::uint64_t{0} >> (63 - (run.end - 1) % 64);
+      if (word == last_word) {
+        // A run may end before the plain lines do (RunWithoutText): the lines after its
+        // end are not its own.
+        const std::uint64_t held = ~std::uint64_t{0} >> (63 - (run.end - 1) % 64);
+        ends &= held;
+        begins &= held;
+      }
       // A rating line's colon is its seventh byte, in this word or the next; no plain
       // line of the run has its colon past the run's last word.
       const std::uint64_t next_colons = word < last_word ? run.colons[word + 1] : 0;
@@ -229,6 +235,26 @@ int BitInstructions() {
 #endif
 
 }  // namespace
+
+PlainCardRun RunWithoutText(const PlainCardRun& run, std::string_view titles,
+                            const FoldedText& text) {
+  PlainCardRun cut = run;
+  if (run.start >= run.end) return cut;
+  const std::string_view lines(reinterpret_cast<const char*>(run.origin) + run.start,
+                               run.end - run.start);
+  if (const std::size_t found = RunFindFolded(lines, text); found != std::string_view::npos) {
+    // The line the text begins in begins after the LF before it: in plain lines every LF
+    // ends a line. (A text that begins with an LF begins in the line that LF ends.)
+    const std::size_t lf = found == 0 ? std::string_view::npos : lines.rfind('\n', found - 1);
+    cut.end = run.start + (lf == std::string_view::npos ? 0 : lf + 1);
+  }
+  if (const std::size_t found = RunFindFolded(titles, text); found != std::string_view::npos) {
+    const auto before =
+        std::count(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(found), '\n');
+    cut.most = std::min<std::int64_t>(cut.most, before);
+  }
+  return cut;
+}
 
 QuietCards CountQuietCards(const PlainCardRun& run, const SearchCriteria& criteria, bool note) {
 #if defined(STARSIFT_BIT_INSTRUCTIONS)

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "data/card_database.h"
 #include "rating/search_criteria.h"
+#include "report/folded_search.h"
 
 // The cards at the start of a run of plain cards (PlainCardsAhead) that a listing can
 // pass over without loading them: cards of which NextMatch would give no entry and, with
@@ -21,3 +23,10 @@ struct QuietCards {
   std::int64_t lines = 0;
 };
 QuietCards CountQuietCards(const PlainCardRun& run, const SearchCriteria& criteria, bool note);
+
+// The run cut short of the first card that may hold `text` in its lines or its title
+// (`titles`: PlainTitlesAhead of the run's cards): its end put at the start of the line
+// the text is first found in, and its most cards at those before the first title that
+// holds it. No card left in the run holds the text, in a line, across two, or in its title.
+PlainCardRun RunWithoutText(const PlainCardRun& run, std::string_view titles,
+                            const FoldedText& text);

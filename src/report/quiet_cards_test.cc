@@ -88,6 +88,12 @@ TEST(QuietCardsTest, ARunStopsWhereACardIsNotPlainOrNotWhole) {
   three.run.end = three.card_starts[2] + 9;
   EXPECT_EQ(Described(CountQuietCards(three.run, criteria, true)),
             Described({2, three.card_starts[2], 12}));
+  // And cut off where the block holds the rest of its lines in the same word: a run that
+  // ends before the block's plain lines do (RunWithoutText) holds only lines before it.
+  RawRunOfCards small = MakeRawRun({{"a", "b"}, {"a", "b"}, {"a", "b"}});
+  small.run.end = small.card_starts[2] + 3;  // its first line after the count line
+  EXPECT_EQ(Described(CountQuietCards(small.run, criteria, true)),
+            Described({2, small.card_starts[2], 6}));
   // The next card's count line after the most that may be taken, and a line after the
   // last card that is no card's.
   RawRunOfCards next = MakeRawRun({quiet, quiet, {}});
@@ -110,6 +116,47 @@ TEST(QuietCardsTest, ARunStopsWhereACardIsNotPlainOrNotWhole) {
   const RawRunOfCards empty = MakeRawRun({{}, quiet});
   EXPECT_EQ(Described(CountQuietCards(empty.run, criteria, true)),
             Described({2, empty.run.end, 7}));
+}
+
+// A run cut short of the first card that may hold a text: its end at the start of the
+// line the text begins in (wherever in the line it stands, in either case, across two
+// lines), its most at the cards before the first title that holds it.
+TEST(QuietCardsTest, ARunWithoutATextEndsBeforeItsFirstLineOrTitle) {
+  const RawRunOfCards raw = MakeRawRun({{"1", "Ann vs. Bo", "Rating: *"},
+                                        {"1", "Cy vs. Kestrel", "Rating: **"},
+                                        {"1", "Di", "Rating: ***"}});
+  const std::size_t first = raw.card_starts[0];
+  const std::size_t second = raw.card_starts[1];
+  const std::string titles = "First\r\nSecond\r\nThird kestrel\r\n";
+  const struct {
+    const char* text;
+    std::string_view titles;
+    std::size_t end;
+    std::int64_t most;
+  } cases[] = {
+      {"kestrel", "", second + 6, 3},  // the line after the count line "3" and the "1"
+      {"KESTREL", "", second + 6, 3},
+      {"vs. k", "", second + 6, 3},
+      {"*\r\n3", "", first + 6 + 12, 3},  // the first card's rating line, and on
+      {"\nCy", "", second + 3, 3},        // the line that the LF ends
+      {"3", "", first, 3},                // a count line
+      {"nowhere", "", raw.run.end, 3},
+      {"kestrel", titles, second + 6, 2},
+      {"second", titles, raw.run.end, 1},
+      {"first", titles, raw.run.end, 0},
+      {"", titles, first, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    const PlainCardRun cut = RunWithoutText(raw.run, c.titles, MakeFoldedText(c.text));
+    EXPECT_EQ(cut.start, raw.run.start);
+    EXPECT_EQ(cut.end, c.end);
+    EXPECT_EQ(cut.most, c.most);
+  }
+  // What the cut run passes: the first card, the one before the text.
+  SearchCriteria none;
+  const PlainCardRun cut = RunWithoutText(raw.run, "", MakeFoldedText("kestrel"));
+  EXPECT_EQ(Described(CountQuietCards(cut, none, true)), Described({1, second, 4}));
 }
 
 }  // namespace
