@@ -1,5 +1,6 @@
 #include "app/print_command.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "app/sorted_listing.h"
@@ -8,11 +9,18 @@
 
 namespace {
 
+// What the runs of a filtered listing found of the titles ahead: those of the cards up to
+// this one lack the filter's first text, and the next one's holds it, or it is the last
+// card of the titles looked at.
+struct TitlesLookedAt {
+  std::int64_t clear_through = 0;
+};
+
 // Passes over the cards ahead that stand plain in the block read, up to the first with
 // an entry or anything to note, without loading them: how many it passed, or nothing
 // when no card ahead stands so, or the next may hold the filter's text.
 std::optional<std::int64_t> PassQuietCards(CardDatabase& database, const SearchCriteria& criteria,
-                                           const ListingSink& sink) {
+                                           const ListingSink& sink, TitlesLookedAt& titles) {
   // The reader notes nothing of plain lines, and its notes of the cards loaded were
   // taken in at those cards (NoteCard): a card passed over adds none.
   PlainCardRun run = PlainCardsAhead(database);
@@ -23,7 +31,16 @@ std::optional<std::int64_t> PassQuietCards(CardDatabase& database, const SearchC
     // A card without the filter's first text in its lines or its title has no entry that
     // can pass: ReadMatches scans it for its notes alone, with criteria that no rating
     // meets. The run goes as far as the first card that may hold the text.
-    run = RunWithoutText(run, PlainTitlesAhead(database, run.most), sink.filter->folded.front());
+    // The titles are looked at once for the cards up to the first that holds the text, not
+    // at every run: a run stops at each card whose lines hold it.
+    const std::int64_t next = database.cards_read + 1;
+    if (titles.clear_through >= next) {
+      run.most = std::min(run.most, titles.clear_through - next + 1);
+      run = RunWithoutText(run, {}, sink.filter->folded.front());
+    } else {
+      run = RunWithoutText(run, PlainTitlesAhead(database, run.most), sink.filter->folded.front());
+      titles.clear_through = next - 1 + run.most;
+    }
     if (run.most == 0 || run.start >= run.end) return std::nullopt;
     looked_for = SearchCriteria{};
   }
@@ -48,12 +65,13 @@ PrintOutcome ReadMatches(CardDatabase& database, const SearchCriteria& criteria,
   // before, so that a listing of nearly every card looks ahead seldom.
   std::int64_t load_before_run = 0;
   std::int64_t next_wait = 1;
+  TitlesLookedAt titles;
   constexpr std::int64_t kLongestWait = 64;
   while (HasNextCard(database)) {
     if (load_before_run > 0) {
       --load_before_run;
     } else if (const std::optional<std::int64_t> passed =
-                   PassQuietCards(database, criteria, sink)) {
+                   PassQuietCards(database, criteria, sink, titles)) {
       if (*passed > 0) {
         next_wait = 1;
         load_before_run = 1;
