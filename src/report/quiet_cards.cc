@@ -74,8 +74,9 @@ struct MachineStarts {
 
 // The lines of part of a run that can matter (CountQuietCardsIn), in order.
 struct RunLines {
-  // 2 KB of a block at a time: each part ends the look at lines, which costs a guess
-  // wrong, and half a card of 600 bytes or so is looked at in two parts.
+  // 2 KB of a block at a time: the end of each part ends the look at lines, a loop's end
+  // guessed wrong, and in parts of 1 KB about every other card of 600 bytes or so was
+  // split over two.
   static constexpr std::size_t kWords = 32;
   std::size_t first_word = 0;
   // Each word's line ends that are the run's, and how many of the run's lines end
