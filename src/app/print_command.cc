@@ -38,7 +38,7 @@ std::optional<std::int64_t> PassQuietCards(CardDatabase& database, const SearchC
       run.most = std::min(run.most, titles.clear_through - next + 1);
       run = RunWithoutText(run, {}, sink.filter->folded.front());
     } else {
-      run = RunWithoutText(run, PlainTitlesAhead(database, run.most), sink.filter->folded.front());
+      run = RunWithoutText(run, run.titles, sink.filter->folded.front());
       titles.clear_through = next - 1 + run.most;
     }
     if (run.most == 0 || run.start >= run.end) return std::nullopt;

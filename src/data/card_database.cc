@@ -412,11 +412,16 @@ PlainCardRun PlainCardsAhead(const CardDatabase& database) {
       std::min(database.last_card_of_file, FloorToWhole(static_cast<double>(database.card_count)));
   std::int64_t most = last_card - database.cards_read;
   if (most <= 0) return {};
+  std::string_view titles;
   if (database.reads_titles) {
-    if (!AtPlainLine(database.titles, database.titles_plain)) return {};
-    std::size_t after = 0;
-    most = static_cast<std::int64_t>(CountPlainLines(
-        database.titles_plain, database.titles.position, static_cast<std::size_t>(most), after));
+    const CardFile& file_of_titles = database.titles;
+    if (!AtPlainLine(file_of_titles, database.titles_plain)) return {};
+    std::size_t after = file_of_titles.position;
+    most = static_cast<std::int64_t>(CountPlainLines(database.titles_plain, file_of_titles.position,
+                                                     static_cast<std::size_t>(most), after));
+    titles = std::string_view(
+        reinterpret_cast<const char*>(file_of_titles.buffer.get()) + file_of_titles.position,
+        after - file_of_titles.position);
   }
   return PlainCardRun{file.buffer.get(),
                       plain.line_ends.data(),
@@ -424,16 +429,8 @@ PlainCardRun PlainCardsAhead(const CardDatabase& database) {
                       plain.up_to_nine.data(),
                       file.position,
                       plain.end,
-                      most};
-}
-
-std::string_view PlainTitlesAhead(const CardDatabase& database, std::int64_t cards) {
-  if (!database.reads_titles || cards <= 0) return {};
-  const CardFile& titles = database.titles;
-  std::size_t after = titles.position;
-  CountPlainLines(database.titles_plain, titles.position, static_cast<std::size_t>(cards), after);
-  return std::string_view(reinterpret_cast<const char*>(titles.buffer.get()) + titles.position,
-                          after - titles.position);
+                      most,
+                      titles};
 }
 
 void PassPlainCards(CardDatabase& database, std::int64_t cards, std::size_t end,

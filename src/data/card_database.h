@@ -159,16 +159,14 @@ struct PlainCardRun {
   std::size_t start = 0;
   std::size_t end = 0;
   std::int64_t most = 0;  // 0 when none may be taken so
+  // The titles of those `most` cards as they stand in that block of "card.ovv", each
+  // followed by its CR LF; empty when the titles are not read.
+  std::string_view titles;
 };
 
 // The plain cards ahead of the reader, found without reading: none when the next card is
 // the first of its file, or does not begin a plain line of the block read last.
 PlainCardRun PlainCardsAhead(const CardDatabase& database);
-
-// The titles of the next `cards` cards of a run (no more than run.most of
-// PlainCardsAhead), as they stand in the block of "card.ovv" read last: each followed by
-// its CR LF. Empty when the titles are not read. Valid until the reader moves.
-std::string_view PlainTitlesAhead(const CardDatabase& database, std::int64_t cards);
 
 // Passes over `cards` cards of the run (no more than run.most) with their titles, as
 // LoadNextCard would have read them: the next card's count line begins at byte `end`,

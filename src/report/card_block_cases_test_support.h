@@ -109,7 +109,8 @@ inline RawRunOfCards MakeRawRunOfLines(const std::vector<std::string>& lines, st
                          marked.up_to_nine.data(),
                          start,
                          marked.end,
-                         most};
+                         most,
+                         {}};
   return raw;
 }
 

@@ -20,20 +20,6 @@ FoldedText MakeFoldedText(std::string_view text) {
   return find;
 }
 
-namespace {
-
-// RunFindFolded a place at a time.
-std::size_t FindFoldedByBytes(std::string_view text, const FoldedText& find) {
-  const std::size_t length = find.folded.size();
-  if (length == 0) return 0;
-  for (std::size_t at = 0; at + length <= text.size(); ++at) {
-    if (FoldsTo(text.data() + at, find.folded.data(), length)) return at;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
 #if defined(STARSIFT_WIDE_FIND)
 
 namespace {
@@ -116,7 +102,7 @@ std::size_t RunFindFolded(std::string_view text, const FoldedText& find) {
   if (!find.folded.empty() && text.size() >= find.folded.size() + 31 && HasWideLook()) {
     return WideFindFolded(text, find);
   }
-  return FindFoldedByBytes(text, find);
+  return FindFolded(text, find);
 }
 
 #else
@@ -126,7 +112,7 @@ bool RunHoldsFolded(std::string_view text, const FoldedText& find) {
 }
 
 std::size_t RunFindFolded(std::string_view text, const FoldedText& find) {
-  return FindFoldedByBytes(text, find);
+  return FindFolded(text, find);
 }
 
 #endif

@@ -53,10 +53,10 @@ inline __m128i Load(const char* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// Whether the text begins at one of the sixteen places from `at` whose bit is set in
-// `places`: its first and last bytes are compared sixteen places at a time, the rest
-// only where both matched.
-inline bool AtPlaces(const char* at, unsigned places, const FoldedText& find) {
+// The first of the sixteen places from `at` whose bit is set in `places` at which the
+// text begins, or 16: its first and last bytes are compared sixteen places at a time,
+// the rest only where both matched.
+inline unsigned FirstAtPlaces(const char* at, unsigned places, const FoldedText& find) {
   const std::size_t length = find.folded.size();
   const __m128i starts = _mm_or_si128(Load(at), Sixteen(find.first_fold));
   const __m128i ends = _mm_or_si128(Load(at + length - 1), Sixteen(find.last_fold));
@@ -65,54 +65,67 @@ inline bool AtPlaces(const char* at, unsigned places, const FoldedText& find) {
           _mm_cmpeq_epi8(starts, Sixteen(find.first)), _mm_cmpeq_epi8(ends, Sixteen(find.last))))) &
       places;
   for (; candidates != 0; candidates &= candidates - 1) {
-    if (FoldsTo(at + __builtin_ctz(candidates), find.folded.data(), length)) return true;
+    const auto place = static_cast<unsigned>(__builtin_ctz(candidates));
+    if (FoldsTo(at + place, find.folded.data(), length)) return place;
   }
-  return false;
+  return 16;
 }
 
 }  // namespace folded_search
 
-// Whether the text lies anywhere within `text`, sixteen places at a time. Inline: the
-// find looks at lines one at a time, and a call per line cost as much as the look.
-[[gnu::always_inline]] inline bool HoldsFolded(std::string_view text, const FoldedText& find) {
+// Where the text first lies within `text` (0 for the empty text), or
+// std::string_view::npos; sixteen places at a time. Inline: the find looks at lines one
+// at a time, and a call per line cost as much as the look.
+[[gnu::always_inline]] inline std::size_t FindFolded(std::string_view text,
+                                                     const FoldedText& find) {
+  constexpr std::size_t kNone = std::string_view::npos;
   const std::size_t length = find.folded.size();
-  if (length == 0) return true;
-  if (length > text.size()) return false;
+  if (length == 0) return 0;
+  if (length > text.size()) return kNone;
   const std::size_t places = text.size() - length + 1;
   if (places < 16) {
     // Too short for sixteen places: a copy with room after it, which no text matches.
     char room[256];
     if (text.size() + 16 > sizeof room) {
       for (std::size_t at = 0; at < places; ++at) {
-        if (FoldsTo(text.data() + at, find.folded.data(), length)) return true;
+        if (FoldsTo(text.data() + at, find.folded.data(), length)) return at;
       }
-      return false;
+      return kNone;
     }
     std::memcpy(room, text.data(), text.size());
     std::memset(room + text.size(), 0, 16);
-    return folded_search::AtPlaces(room, (1u << places) - 1, find);
+    const unsigned place = folded_search::FirstAtPlaces(room, (1u << places) - 1, find);
+    return place < 16 ? place : kNone;
   }
   std::size_t at = 0;
   for (; at + 16 <= places; at += 16) {
-    if (folded_search::AtPlaces(text.data() + at, 0xFFFF, find)) return true;
+    const unsigned place = folded_search::FirstAtPlaces(text.data() + at, 0xFFFF, find);
+    if (place < 16) return at + place;
   }
-  if (at == places) return false;
+  if (at == places) return kNone;
   // The last sixteen places, of which those before `at` were looked at already.
   const std::size_t from = places - 16;
-  return folded_search::AtPlaces(text.data() + from, (0xFFFFu << (at - from)) & 0xFFFF, find);
+  const unsigned place =
+      folded_search::FirstAtPlaces(text.data() + from, (0xFFFFu << (at - from)) & 0xFFFF, find);
+  return place < 16 ? from + place : kNone;
 }
 
 #else
 
-inline bool HoldsFolded(std::string_view text, const FoldedText& find) {
+inline std::size_t FindFolded(std::string_view text, const FoldedText& find) {
   const std::size_t length = find.folded.size();
   for (std::size_t at = 0; at + length <= text.size(); ++at) {
-    if (FoldsTo(text.data() + at, find.folded.data(), length)) return true;
+    if (FoldsTo(text.data() + at, find.folded.data(), length)) return at;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 #endif
+
+// Whether the text lies anywhere within `text`.
+[[gnu::always_inline]] inline bool HoldsFolded(std::string_view text, const FoldedText& find) {
+  return FindFolded(text, find) != std::string_view::npos;
+}
 
 // HoldsFolded for long runs, such as a card's lines, where a look at thirty-two places at
 // a time pays: made so on processors that have AVX2.

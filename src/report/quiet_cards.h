@@ -24,9 +24,10 @@ struct QuietCards {
 };
 QuietCards CountQuietCards(const PlainCardRun& run, const SearchCriteria& criteria, bool note);
 
-// The run cut short of the first card that may hold `text` in its lines or its title
-// (`titles`: PlainTitlesAhead of the run's cards): its end put at the start of the line
-// the text is first found in, and its most cards at those before the first title that
-// holds it. No card left in the run holds the text, in a line, across two, or in its title.
+// The run cut short of the first card that may hold `text` in its lines or its title: its
+// end put at the start of the line the text is first found in, and its most cards at
+// those before the first of `titles` that holds it (run.titles, or none when the titles
+// ahead are known to lack it). No card left in the run holds the text, in a line, across
+// two, or in its title.
 PlainCardRun RunWithoutText(const PlainCardRun& run, std::string_view titles,
                             const FoldedText& text);
