@@ -71,6 +71,15 @@ std::optional<JsonType> TypeBeginningWith(char c) {
   }
 }
 
+JsonFault StringNeverClosed(std::size_t opened) {
+  return {opened, "not JSON: the string begun here is never closed"};
+}
+
+JsonFault ControlInString(std::size_t at) {
+  return {at,
+          "not JSON: a control character in a string must be written as an escape, such as \\t"};
+}
+
 JsonFault NotAValue(const JsonReader& reader) {
   return {reader.at, "not JSON: " + QuotedToken(TokenAt(reader)) + " is not a JSON value"};
 }
@@ -187,13 +196,11 @@ std::optional<JsonFault> CheckJsonLine(std::string_view line) {
     for (;;) {
       at = PlainStringEnd(line, at);
       if (at == line.size()) {
-        return JsonFault{opened, "not JSON: the string begun here is never closed"};
+        return StringNeverClosed(opened);
       }
       if (line[at] == '"') break;
       if (line[at] != '\\') {
-        return JsonFault{at,
-                         "not JSON: a control character in a string must be written as an "
-                         "escape, such as \\t"};
+        return ControlInString(at);
       }
       at = std::min(at + 2, line.size());  // an escape, whatever follows the backslash
     }
@@ -269,16 +276,14 @@ std::optional<JsonFault> ReadString(JsonReader& reader, std::string& text) {
     const std::size_t run = PlainStringEnd(line, at);
     text.append(line.substr(at, run - at));
     if (run == line.size()) {
-      return JsonFault{reader.at, "not JSON: the string begun here is never closed"};
+      return StringNeverClosed(reader.at);
     }
     if (line[run] == '"') {
       reader.at = run + 1;
       return std::nullopt;
     }
     if (line[run] != '\\') {
-      return JsonFault{run,
-                       "not JSON: a control character in a string must be written as an "
-                       "escape, such as \\t"};
+      return ControlInString(run);
     }
     at = DecodeEscape(line, run, text);
     if (at == 0) return NotAValue(reader);
@@ -349,7 +354,6 @@ std::optional<JsonFault> OpenGroup(JsonReader& reader, JsonGroup& group) {
     return JsonFault{reader.at, "not JSON: lists and objects nest more than " +
                                     std::to_string(kJsonMostDepth) + " deep"};
   }
-  group.opened = reader.at;
   group.outer = reader.innermost;
   group.first = true;
   reader.innermost = reader.at;

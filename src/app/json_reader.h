@@ -67,7 +67,6 @@ std::optional<JsonFault> SkipValue(JsonReader& reader);
 
 // A list or an object being read.
 struct JsonGroup {
-  std::size_t opened = 0;                      // where its bracket stands
   std::size_t outer = std::string_view::npos;  // the reader's innermost before it
   bool first = true;                           // whether no item has been taken yet
 };

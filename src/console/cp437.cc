@@ -143,11 +143,13 @@ std::optional<MissingGlyph> AppendUtf8AsCp437(std::string& out, std::string_view
 std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     // ASCII, eight bytes at a time.
-    std::uint64_t eight;
-    if (text.size() - at >= 8 &&
-        (std::memcpy(&eight, text.data() + at, 8), (eight & 0x8080808080808080) == 0)) {
-      at += 8;
-      continue;
+    if (text.size() - at >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text.data() + at, sizeof eight);
+      if ((eight & 0x8080808080808080) == 0) {
+        at += 8;
+        continue;
+      }
     }
     const auto [character, length] = DecodeUtf8(text, at);
     if (character == 0xFFFD && length == 1) return at;
